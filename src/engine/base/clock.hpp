@@ -20,7 +20,8 @@ public:
 /// A clock that moves only when told to.
 class ManualClock final : public Clock {
 public:
-    explicit ManualClock(double start = 0) : now_(start) {}
+    explicit ManualClock(double start = 0)
+        : now_(start) {}
     double now() const override { return now_; }
     void advance(double seconds) { now_ += seconds > 0 ? seconds : 0; }
     void set(double seconds) {
