@@ -210,6 +210,39 @@ TEST(SettingsStore, ADamagedFileOnDiskIsKeptBesideTheNewOne) {
     EXPECT_EQ(store.getInt("calidad"), 1);
 }
 
+// A file the store can neither read nor move away, as with a settings file the player may not touch.
+class LockedFile final : public SettingsFile {
+public:
+    ReadResult read() override { return {ReadStatus::Failed, {}, "permission denied"}; }
+    bool write(std::string_view, std::string&) override {
+        ++writes;
+        return true;
+    }
+    std::optional<std::string> setAside(std::string& error) override {
+        error = "permission denied";
+        return std::nullopt;
+    }
+    std::string name() const override { return "locked"; }
+    int writes = 0;
+};
+
+TEST(SettingsStore, AFileThatCanBeNeitherReadNorSetAsideIsNeverOverwritten) {
+    LockedFile file;
+    LogCapture log;
+    {
+        SettingsStore store(file);
+        EXPECT_EQ(log.count(log::Level::Error), 1);
+        EXPECT_TRUE(log.contains("locked", log::Level::Error));
+        store.setInt("calidad", 1);
+        store.flush(0);
+        store.flush(100);
+        EXPECT_FALSE(store.save());
+        EXPECT_EQ(store.getInt("calidad"), 1) << "play goes on in memory";
+    }
+    EXPECT_EQ(file.writes, 0);
+    EXPECT_EQ(log.count(log::Level::Error), 1);
+}
+
 TEST(SettingsStore, FlushWritesOnceTheFirstChangeHasWaitedAndNotAgainWhenClean) {
     MemorySettingsFile file;
     SettingsStore store(file);
