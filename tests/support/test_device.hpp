@@ -11,7 +11,7 @@ namespace qf::test {
 class TestDevice {
 public:
     explicit TestDevice(uint64_t seed = 1, SceneCatalog* catalog = nullptr)
-        : device_(std::make_unique<Device>(DeviceConfig{&clock_, seed, catalog, "test"})) {}
+        : device_(std::make_unique<Device>(DeviceConfig{&clock_, seed, catalog, nullptr, "test"})) {}
 
     Device& device() { return *device_; }
     Scene& scene() { return device_->scene(); }

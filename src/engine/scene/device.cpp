@@ -2,6 +2,9 @@
 
 #include "engine/base/clock.hpp"
 #include "engine/base/log.hpp"
+#include "engine/platform/application.hpp"
+#include "engine/platform/settings_file.hpp"
+#include "engine/platform/settings_store.hpp"
 #include "engine/scene/internals.hpp"
 
 #include <algorithm>
@@ -36,7 +39,13 @@ DeviceScope::~DeviceScope() {
 Device::Device(DeviceConfig config)
     : config_(std::move(config))
     , random_(config_.seed)
+    , app_(std::make_unique<Application>())
     , internals_(std::make_unique<Internals>()) {
+    if (config_.settings == nullptr) {
+        ownSettingsFile_ = std::make_unique<MemorySettingsFile>();
+        config_.settings = ownSettingsFile_.get();
+    }
+    settings_ = std::make_unique<SettingsStore>(*config_.settings);
     if (config_.clock == nullptr) {
         static SystemClock systemClock; // stateless: safe to share
         config_.clock = &systemClock;
@@ -53,10 +62,12 @@ Device::~Device() {
     kept_.reset();
     internals_->tasks.clear();
     internals_->calls.clear();
+    settings_->save();
 }
 
 void Device::setTimeScale(float scale) {
-    time_.timeScale = std::isfinite(scale) ? std::max(0.0f, scale) : 1.0f;
+    app_->setTimeScale(scale);
+    time_.timeScale = app_->timeScale();
 }
 
 void Device::keep(Object& object) {
@@ -182,6 +193,7 @@ void Device::runFrame(float rawDt) {
     float dt = std::clamp(std::isfinite(rawDt) ? rawDt : 0.0f, 0.0f, Time::kMaxFrame);
 
     ++time_.frameCount;
+    time_.timeScale = app_->timeScale();
     time_.unscaledDeltaTime = dt;
     time_.unscaledTime += dt;
     time_.realtime = config_.clock->now() - startClock_;
@@ -262,6 +274,7 @@ void Device::runFrame(float rawDt) {
     scene_->runSystems(&SceneSystem::frameEnd, frameDelta);
     for (size_t i = 0; i < endHooks_.size(); ++i)
         endHooks_[i]();
+    settings_->flush(config_.clock->now());
 }
 
 } // namespace qf

@@ -15,6 +15,9 @@
 namespace qf {
 
 class Clock;
+class SettingsFile;
+class SettingsStore;
+class Application;
 struct RoutineTask;
 
 /// Time as game code sees it during a frame.
@@ -73,6 +76,7 @@ struct DeviceConfig {
     Clock* clock = nullptr; // required
     uint64_t seed = 1;
     SceneCatalog* catalog = nullptr;
+    SettingsFile* settings = nullptr; // where stored settings live; none keeps them in memory
     std::string label = "device"; // for logs
 };
 
@@ -90,7 +94,10 @@ public:
     Clock& clock() const { return *config_.clock; }
     Random& random() { return random_; }
     const Time& time() const { return time_; }
+    /// The time scale lives with the application services; this is a shorthand.
     void setTimeScale(float scale);
+    SettingsStore& settings() { return *settings_; }
+    Application& app() { return *app_; }
     HandleTable& handles() { return handles_; }
 
     /// The active scene, and the scene of objects kept across loads.
@@ -145,6 +152,9 @@ private:
     Random random_;
     Time time_;
     HandleTable handles_;
+    std::unique_ptr<SettingsFile> ownSettingsFile_;
+    std::unique_ptr<SettingsStore> settings_;
+    std::unique_ptr<Application> app_;
     std::unique_ptr<Internals> internals_;
     std::unique_ptr<Scene> kept_;
     std::unique_ptr<Scene> scene_;

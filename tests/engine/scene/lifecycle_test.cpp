@@ -1,3 +1,5 @@
+#include "engine/platform/settings_file.hpp"
+#include "engine/platform/settings_store.hpp"
 #include "engine/scene/device.hpp"
 #include "engine/scene/object.hpp"
 #include "support/test_device.hpp"
@@ -199,6 +201,32 @@ TEST(Transform, WorldAndLocalAgree) {
     EXPECT_NEAR(c.transform().position().x, 3, 1e-5);
     EXPECT_EQ(d.scene().find("/P"), &p);
     EXPECT_EQ(d.scene().find("C"), &c);
+}
+
+} // namespace
+} // namespace qf
+
+namespace qf {
+namespace {
+
+TEST(DeviceSettings, HandedInFileIsWrittenSoonAfterAChangeAndReadByTheNextRun) {
+    MemorySettingsFile file;
+    ManualClock clock;
+    {
+        Device device(DeviceConfig{&clock, 7, nullptr, &file, "a"});
+        device.settings().setInt("idioma", 2);
+        clock.advance(0.1);
+        device.frame();
+        EXPECT_FALSE(file.contents().has_value()); // not at once
+        for (int i = 0; i < 40; ++i) {
+            clock.advance(1.0 / 60);
+            device.frame();
+        }
+        ASSERT_TRUE(file.contents().has_value());
+        EXPECT_NE(file.contents()->find("idioma"), std::string::npos);
+    }
+    Device next(DeviceConfig{&clock, 7, nullptr, &file, "b"});
+    EXPECT_EQ(next.settings().getInt("idioma", 0), 2);
 }
 
 } // namespace
