@@ -1,8 +1,31 @@
-#include "app/options.hpp"
-#include "engine/base/log.hpp"
-#include "engine/platform/settings_file.hpp"
+// The game: options, the wiring of one device, and the frame loop.
 
+#include "app/content_paths.hpp"
+#include "app/options.hpp"
+#include "engine/base/clock.hpp"
+#include "engine/base/log.hpp"
+#include "engine/platform/application.hpp"
+#include "engine/platform/settings_file.hpp"
+#include "engine/scene/device.hpp"
+#include "engine/scene/scene_files.hpp"
+#include "engine/scene/schema.hpp"
+
+#include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <memory>
+#include <random>
+#include <thread>
+
+namespace {
+
+std::atomic<bool> gStop{false}; // set by SIGINT and SIGTERM; read by the loop
+
+void onSignal(int) {
+    gStop = true;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     const qf::ParsedOptions parsed = qf::parseOptions(argc, argv);
@@ -13,10 +36,55 @@ int main(int argc, char** argv) {
     const qf::Options& options = parsed.options;
     qf::log::setLevel(options.logLevel);
 
-    // The device is handed a settings file at this path; without one it keeps settings in memory.
     const std::string settingsPath =
         options.settingsPath.empty() ? qf::defaultSettingsPath() : options.settingsPath;
-    qf::log::debug("settings file: {}", settingsPath.empty() ? "none (kept in memory)" : settingsPath);
-    qf::log::info("Quillfen");
+    std::unique_ptr<qf::SettingsFile> settingsFile;
+    if (settingsPath.empty()) {
+        qf::log::warning("no configuration folder: settings are kept for this run only");
+        settingsFile = std::make_unique<qf::MemorySettingsFile>();
+    } else {
+        settingsFile = std::make_unique<qf::DiskSettingsFile>(settingsPath);
+    }
+    qf::log::debug("settings file: {}", settingsPath);
+
+    qf::TypeRegistry types;
+    qf::ContentPaths paths = qf::findContent();
+    qf::ContentLibrary library(types, paths.content, {paths.assets});
+    std::string error;
+    if (!library.open(error)) {
+        qf::log::error("{}", error);
+        return 1;
+    }
+    qf::SceneFileCatalog catalog(library);
+
+    qf::SystemClock clock;
+    uint64_t seed = options.seed ? *options.seed : std::random_device{}();
+    qf::Device device(qf::DeviceConfig{&clock, seed, &catalog, settingsFile.get(), "quillfen"});
+
+    std::string first = options.scene.empty() ? catalog.nameAt(0) : options.scene;
+    if (first.empty() || catalog.indexOf(first) < 0) {
+        qf::log::error("no scene \"{}\" in content/scenes/build.yaml", first);
+        return 1;
+    }
+    // Build the first scene now, so that a mistake in it stops the start with its file and line.
+    {
+        qf::DeviceScope scope(device);
+        qf::Scene& scene = device.resetScene(first, catalog.indexOf(first));
+        if (!catalog.build(scene, error)) {
+            qf::log::error("{}", error);
+            return 1;
+        }
+    }
+    qf::log::info("scene \"{}\" loaded", first);
+
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    while (!gStop && !device.app().quitRequested()) {
+        double start = clock.now();
+        device.frame();
+        int fps = device.app().targetFrameRate() > 0 ? device.app().targetFrameRate() : 60;
+        double rest = 1.0 / fps - (clock.now() - start);
+        if (rest > 0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
+    }
     return 0;
 }
