@@ -133,6 +133,7 @@ void Scene::destroyNow(Component& c) {
         c.onDisable();
     }
     c.destroyed_ = true;
+    needsSweep_ = true;
     in.dropOwner(c, true);
     if (c.created_) c.onDestroy();
     in.removeFromLists(c);
@@ -152,6 +153,7 @@ void Scene::destroyNow(Object& object) {
     for (size_t i = 0; i < object.components_.size(); ++i)
         destroyNow(*object.components_[i]);
     object.destroyed_ = true;
+    needsSweep_ = true;
     device_->handles().markDying(object);
 }
 
@@ -169,6 +171,8 @@ std::unique_ptr<Object> Scene::release(Object& object) {
 }
 
 void Scene::sweep() {
+    if (!needsSweep_) return;
+    needsSweep_ = false;
     // Components destroyed on their own.
     for (auto& o : objects_) {
         if (o->destroyed_) continue;

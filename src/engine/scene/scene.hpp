@@ -91,6 +91,7 @@ private:
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> systems_;
     uint64_t transformEpoch_ = 0;
+    bool needsSweep_ = false;
     bool tearingDown_ = false;
 };
 
