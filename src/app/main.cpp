@@ -4,6 +4,7 @@
 #include "app/options.hpp"
 #include "engine/base/clock.hpp"
 #include "engine/base/log.hpp"
+#include "engine/engine_types.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/settings_file.hpp"
 #include "engine/scene/device.hpp"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     qf::log::debug("settings file: {}", settingsPath);
 
     qf::TypeRegistry types;
+    qf::registerEngineTypes(types);
     qf::ContentPaths paths = qf::findContent();
     qf::ContentLibrary library(types, paths.content, {paths.assets});
     std::string error;
