@@ -188,6 +188,16 @@ TEST_F(World, OverlapsCountOnlyRealOverlap) {
     EXPECT_EQ(users(world.overlapSphere({0, 0.1f, 0}, 0.2f)), U{1}) << "touching the floor only";
     EXPECT_TRUE(world.checkSphere({0, 1, 0}, 0.1f, {.layerMask = layerBit(1)}));
     EXPECT_FALSE(world.checkSphere({0, 1, 0}, 0.1f, {.layerMask = layerBit(0)}));
+
+    // A penetration gives its depth and the way out; a near miss gives none.
+    BodyId post = world.createBody({.position = {5, 1.5f, 0}});
+    world.addCollider(post, {.shape = Shape::capsule(0.3f, 2), .userData = 6});
+    EXPECT_TRUE(world.penetrations(Shape::capsule(0.3f, 2), {5.61f, 1.5f, 0}, kIdentity).empty());
+    auto pens = world.penetrations(Shape::capsule(0.3f, 2), {5.59f, 1.5f, 0}, kIdentity);
+    ASSERT_EQ(pens.size(), 1u);
+    EXPECT_EQ(pens[0].userData, 6u);
+    EXPECT_NEAR(pens[0].depth, 0.01f, 1e-3f);
+    expectNear(pens[0].normal, {1, 0, 0}, 1e-3f);
 }
 
 TEST_F(World, ClosestPointOnEachShape) {
