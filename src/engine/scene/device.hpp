@@ -77,7 +77,7 @@ struct DeviceConfig {
     uint64_t seed = 1;
     SceneCatalog* catalog = nullptr;
     SettingsFile* settings = nullptr; // where stored settings live; none keeps them in memory
-    std::string label = "device"; // for logs
+    std::string label = "device";     // for logs
 };
 
 class Device {
