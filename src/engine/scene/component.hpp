@@ -21,6 +21,8 @@ class Device;
 class ComponentType;
 struct Collision;
 class Collider;
+template <typename T>
+class Schema;
 
 class Component : public Handled {
 public:

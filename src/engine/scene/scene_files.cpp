@@ -271,6 +271,10 @@ void SceneBuilder::readComponent(Object& object, const std::string& typeName, co
                                        hint.empty() ? "" : " (did you mean \"" + hint + "\"?)"));
         return;
     }
+    if (type->isAbstract()) {
+        ctx_.error(fields, fmt::format("{} cannot be placed on its own; use one of its kinds", typeName));
+        return;
+    }
     if (!fields.isMap() && !fields.isNull()) {
         ctx_.error(fields, fmt::format("{} takes a map of fields, found {}", typeName, fields.kindName()));
         return;

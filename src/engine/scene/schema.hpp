@@ -129,7 +129,9 @@ public:
     /// Lower goes first when a scene or template is created: kept managers, then the event hub,
     /// then the scene manager, then file order.
     int createOrder() const { return createOrder_; }
-    std::unique_ptr<Component> create() const { return factory_(); }
+    std::unique_ptr<Component> create() const { return factory_ ? factory_() : nullptr; }
+    /// A base that scene files cannot place on its own.
+    bool isAbstract() const { return !factory_; }
     const ActionInfo* action(std::string_view name) const;
     std::vector<std::string> actionNames() const;
     bool isA(std::string_view typeName) const;
@@ -205,7 +207,7 @@ public:
         auto type = std::make_unique<ComponentType>();
         type->name_ = std::move(name);
         type->cppType_ = typeid(T);
-        type->factory_ = [] { return std::make_unique<T>(); };
+        if constexpr (!std::is_abstract_v<T>) type->factory_ = [] { return std::make_unique<T>(); };
         if constexpr (!std::is_void_v<Base>) {
             const ComponentType* base = find(typeid(Base));
             type->base_ = base;

@@ -1,0 +1,139 @@
+#include "engine/physics/physics_components.hpp"
+#include "engine/scene/object.hpp"
+#include "support/test_device.hpp"
+
+#include <gtest/gtest.h>
+
+namespace qf {
+namespace {
+
+/// Counts what physics tells it.
+class ContactProbe : public Component {
+public:
+    int enters = 0, exits = 0, triggerEnters = 0, triggerExits = 0;
+    Vec3 lastNormal{0};
+    void onCollisionEnter(const Collision& c) override {
+        ++enters;
+        if (!c.contacts.empty()) lastNormal = c.contacts[0].normal;
+    }
+    void onCollisionExit(const Collision&) override { ++exits; }
+    void onTriggerEnter(Collider&) override { ++triggerEnters; }
+    void onTriggerExit(Collider&) override { ++triggerExits; }
+};
+
+struct PhysicsScene : ::testing::Test {
+    test::TestDevice d;
+
+    Object& box(const char* name, Vec3 at, Vec3 size) {
+        Object& o = d.scene().create(name);
+        o.transform().setPosition(at);
+        o.add<BoxCollider>().size = size;
+        o.get<BoxCollider>()->rebuild();
+        return o;
+    }
+    PhysicsSystem& physics() { return physicsOf(d.scene()); }
+};
+
+TEST_F(PhysicsScene, DynamicBodyFallsAndRestsOnTheFloorAndTellsBothSides) {
+    Object& floor = box("Floor", {0, -0.5f, 0}, {10, 1, 10});
+    ContactProbe& floorProbe = floor.add<ContactProbe>();
+    floorProbe.setEnabled(false); // contacts reach disabled components too
+    Object& crate = d.scene().create("Crate");
+    crate.transform().setPosition({0, 3, 0});
+    crate.add<BoxCollider>();
+    crate.add<Rigidbody>();
+    ContactProbe& probe = crate.add<ContactProbe>();
+    d.run(3);
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.03f);
+    EXPECT_EQ(probe.enters, 1);
+    EXPECT_EQ(floorProbe.enters, 1);
+    EXPECT_GT(probe.lastNormal.y, 0.9f); // pointing at the crate, the receiver
+    EXPECT_LT(floorProbe.lastNormal.y, -0.9f);
+}
+
+TEST_F(PhysicsScene, QueriesSeeTransformsMovedEarlierInTheFrame) {
+    Object& wall = box("Wall", {0, 0, 5}, {4, 4, 0.2f});
+    auto hit = physics().raycast({0, 0, 0}, axis::forward, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(&hit->object(), &wall);
+    EXPECT_NEAR(hit->distance, 4.9f, 1e-3f);
+    wall.transform().setPosition({0, 0, 8}); // no step in between
+    hit = physics().raycast({0, 0, 0}, axis::forward, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 7.9f, 1e-3f);
+    wall.setLayer(5);
+    EXPECT_FALSE(physics().raycast({0, 0, 0}, axis::forward, 10, LayerMask::of({0})));
+    EXPECT_TRUE(physics().raycast({0, 0, 0}, axis::forward, 10, LayerMask::of({5})));
+    wall.setActive(false);
+    EXPECT_FALSE(physics().raycast({0, 0, 0}, axis::forward, 10));
+}
+
+TEST_F(PhysicsScene, TriggerEnterAndExitAndOverlaps) {
+    Object& zone = box("Zone", {0, 1, 0}, {2, 2, 2});
+    zone.get<BoxCollider>()->setTrigger(true);
+    ContactProbe& zoneProbe = zone.add<ContactProbe>();
+    Object& ball = d.scene().create("Ball");
+    ball.transform().setPosition({0, 1, -3});
+    ball.add<SphereCollider>().radius = 0.2f;
+    Rigidbody& rb = ball.add<Rigidbody>();
+    rb.setUseGravity(false);
+    rb.setVelocity({0, 0, 3});
+    d.run(1.2f);
+    EXPECT_EQ(zoneProbe.triggerEnters, 1);
+    d.run(1.5f);
+    EXPECT_EQ(zoneProbe.triggerExits, 1);
+    auto inside = physics().overlapSphere({0, 1, 0}, 0.5f);
+    ASSERT_EQ(inside.size(), 1u);
+    EXPECT_EQ(&inside[0]->object(), &zone);
+    EXPECT_TRUE(physics().overlapSphere({0, 1, 0}, 0.5f, LayerMask::everything(), false).empty());
+}
+
+TEST_F(PhysicsScene, CharacterRunsUpStairsAndIntoACornerWithoutPassingThrough) {
+    box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    for (int i = 0; i < 8; ++i) // eight steps of 0.2 m, 0.3 m deep, rising along +z
+        box("Step", {0, 0.1f * (i + 1), 2 + 0.3f * i + 2.5f}, {2, 0.2f * (i + 1), 5});
+    box("WallN", {0, 2, 10.1f}, {20, 6, 0.2f});
+    box("WallE", {10.1f, 2, 0}, {0.2f, 6, 20});
+    Object& player = d.scene().create("Player");
+    CharacterMovement& cm = player.add<CharacterMovement>();
+    d.run(0.5f);
+    ASSERT_TRUE(cm.isGrounded());
+    float highest = 0;
+    for (int i = 0; i < 150; ++i) { // 3 s at 6 m/s along +z: up the stairs, then into the wall
+        cm.moveDirection = Vec3(0, 0, 6) * Time::kPhysicsStep;
+        d.frames(1, Time::kPhysicsStep);
+        highest = std::max(highest, player.transform().position().y);
+    }
+    EXPECT_NEAR(highest, 1.6f, 0.05f);
+    EXPECT_LT(player.transform().position().z, 10.0f);
+    // Into the north-east corner at speed, on the top step.
+    for (int i = 0; i < 200; ++i) {
+        cm.moveDirection = Vec3(20, 0, 20) * Time::kPhysicsStep;
+        d.frames(1, Time::kPhysicsStep);
+        Vec3 p = player.transform().position();
+        ASSERT_LT(p.x, 10.0f - 0.2f);
+        ASSERT_LT(p.z, 10.0f - 0.2f);
+    }
+    cm.moveDirection = Vec3(0);
+}
+
+TEST_F(PhysicsScene, CrouchedCharacterCannotStandUpUnderALowCeiling) {
+    box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    box("Ceiling", {0, 1.4f, 3}, {4, 0.2f, 4});
+    Object& player = d.scene().create("Player");
+    CharacterMovement& cm = player.add<CharacterMovement>();
+    d.run(0.3f);
+    cm.crouch = true;
+    for (int i = 0; i < 100; ++i) {
+        cm.moveDirection = Vec3(0, 0, 2) * Time::kPhysicsStep;
+        d.frames(1, Time::kPhysicsStep);
+    }
+    EXPECT_GT(player.transform().position().z, 2.0f); // walked in under it
+    cm.moveDirection = Vec3(0);
+    cm.crouch = false;
+    d.frames(5, Time::kPhysicsStep);
+    EXPECT_TRUE(cm.isCrouched());
+}
+
+} // namespace
+} // namespace qf
