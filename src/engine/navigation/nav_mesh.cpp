@@ -93,9 +93,9 @@ bool validateTile(std::span<const std::uint8_t> data, std::string& error) {
     auto countOk = [](int n) { return n >= 0 && n < kMaxCount; };
     if (!countOk(h.polyCount) || !countOk(h.vertCount) || !countOk(h.maxLinkCount) ||
         !countOk(h.detailMeshCount) || !countOk(h.detailVertCount) || !countOk(h.detailTriCount) ||
-        !countOk(h.bvNodeCount) || h.polyCount == 0 || h.vertCount < 3 || h.vertCount >= 0xffff ||
-        h.offMeshConCount != 0 || h.detailMeshCount != h.polyCount || h.bvNodeCount > 2 * h.polyCount ||
-        h.x != 0 || h.y != 0 || h.layer != 0) {
+        !countOk(h.bvNodeCount) || h.polyCount == 0 || h.maxLinkCount == 0 || h.vertCount < 3 ||
+        h.vertCount >= 0xffff || h.offMeshConCount != 0 || h.detailMeshCount != h.polyCount ||
+        h.bvNodeCount > 2 * h.polyCount || h.x != 0 || h.y != 0 || h.layer != 0) {
         error = "navigation mesh data has inconsistent counts";
         return false;
     }

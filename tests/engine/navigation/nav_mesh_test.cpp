@@ -375,6 +375,12 @@ TEST_F(RoomMesh, DamagedBytesAreRejected) {
              resign(b);
          },
          "inconsistent counts"},
+        {"no room for links, re-signed",
+         [](auto& b) {
+             poke<std::int32_t>(b, kLinkCountAt, 0);
+             resign(b);
+         },
+         "inconsistent counts"},
         {"one link more than stored, re-signed",
          [](auto& b) {
              poke<std::int32_t>(b, kLinkCountAt, peekInt(b, kLinkCountAt) + 1);
