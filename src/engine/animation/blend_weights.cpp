@@ -44,12 +44,12 @@ void gradientBands(const BlendTree& tree, Vec2 p, bool directional, std::vector<
                 float mi = glm::length(pi), mj = glm::length(pj), m = glm::length(p);
                 float mean = (mi + mj) * 0.5f;
                 if (mean <= kEpsilon) continue;
-                // A point at the centre has no direction; it borrows the direction of the other one.
-                Vec2 di = mi > kEpsilon ? pi : (m > kEpsilon ? p : pj);
-                Vec2 dj = mj > kEpsilon ? pj : (m > kEpsilon ? p : di);
-                Vec2 dp = m > kEpsilon ? p : di;
-                band = {(mj - mi) / mean, signedAngle2(di, dj) * kAngleWeight};
-                at = {(m - mi) / mean, signedAngle2(di, dp) * kAngleWeight};
+                // A child at the centre fades with speed alone: its bands have no angular part.
+                bool centre = mi <= kEpsilon || mj <= kEpsilon;
+                float bandAngle = centre ? 0.0f : signedAngle2(pi, pj);
+                float atAngle = mi <= kEpsilon || m <= kEpsilon ? 0.0f : signedAngle2(pi, p);
+                band = {(mj - mi) / mean, bandAngle * kAngleWeight};
+                at = {(m - mi) / mean, atAngle * kAngleWeight};
             } else {
                 band = pj - pi;
                 at = p - pi;
