@@ -51,7 +51,7 @@ TEST(AnimatorEvents, EachCrossingFiresOnceAtAnyFrameRate) {
     // 2.7 s of a 1 s loop: the start key three times, 0.4 three times, 0.95 twice.
     const std::vector<std::string> expected = {"Wrap", "Step", "Step", "Wrap",
                                                "Step", "Step", "Wrap", "Step"};
-    for (float dt : {1.0f / 30, 1.0f / 60, 1.0f / 47, 0.3f, 0.9f}) {
+    for (float dt : {1.0f / 30, 1.0f / 60, 1.0f / 47, 0.25f, 0.125f, 0.3f, 0.9f}) {
         Animator an = makeAnimator(singleState(steppingClip(true)));
         Played r = play(an, 2.7f, dt);
         EXPECT_EQ(r.events, expected) << "dt " << dt;

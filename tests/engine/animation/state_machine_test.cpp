@@ -285,6 +285,7 @@ TEST(AnimatorParameters, UnknownNamesWarnOnceAndChangeNothing) {
 }
 
 TEST(AnimatorParameters, DampedFloatConvergesWithoutOvershootAndIgnoresZeroSteps) {
+    test::LogCapture log(log::Level::Warning);
     Animator an = makeAnimator(avatarController());
     float previous = 0;
     for (int i = 0; i < 120; ++i) {
