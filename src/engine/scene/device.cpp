@@ -245,6 +245,8 @@ void Device::runFrame(float rawDt) {
     }
     std::erase_if(in.calls, [](const DelayedCall& c) { return c.cancelled; });
 
+    kept_->runSystems(&SceneSystem::update, frameDelta);
+    scene_->runSystems(&SceneSystem::update, frameDelta);
     kept_->runSystems(&SceneSystem::animate, frameDelta);
     scene_->runSystems(&SceneSystem::animate, frameDelta);
 

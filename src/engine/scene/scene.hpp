@@ -18,6 +18,8 @@ public:
     virtual ~SceneSystem() = default;
     /// One fixed step of `dt` seconds: the physics step itself and its contacts.
     virtual void physicsStep(float /*dt*/) {}
+    /// After routines, before animation: agents and other simulation that follows game code.
+    virtual void update(float /*dt*/) {}
     /// After routines: animators (events, root motion), then inverse kinematics.
     virtual void animate(float /*dt*/) {}
     /// After destruction, once a frame.
