@@ -1,5 +1,6 @@
 #include "engine/engine_types.hpp"
 
+#include "engine/animation/animator_components.hpp"
 #include "engine/navigation/nav_components.hpp"
 #include "engine/physics/physics_components.hpp"
 #include "engine/scene/schema.hpp"
@@ -11,6 +12,7 @@ namespace qf {
 void registerEngineTypes(TypeRegistry& registry) {
     registerPhysicsTypes(registry);
     registerNavigationTypes(registry);
+    registerAnimationTypes(registry);
 }
 
 } // namespace qf

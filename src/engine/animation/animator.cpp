@@ -26,7 +26,7 @@ struct ClipBinding {
     std::vector<int> joints;   // per track, -1 when unbound
     std::vector<int> channels; // per float track
     int rootTrack = -1;
-    Transform rootRest;
+    JointTransform rootRest;
     MotionDelta fullCycle;
 };
 
@@ -76,7 +76,7 @@ struct LayerRun {
 
 // A pose being built: values, and which joints or channels some clip drove.
 struct Buffer {
-    std::vector<Transform> joints;
+    std::vector<JointTransform> joints;
     std::vector<uint8_t> jointDriven;
     std::vector<float> channels;
     std::vector<uint8_t> channelDriven;
@@ -109,7 +109,7 @@ struct Animator::Impl {
     Buffer a, b, layerOut;
     std::vector<Vec4> rotSum;
     std::vector<float> jointWeight, channelWeight;
-    std::vector<Transform> neutralJoints, restJoints;
+    std::vector<JointTransform> neutralJoints, restJoints;
 };
 
 Animator::Animator(std::shared_ptr<const AnimatorController> controller, Skeleton skeleton)
@@ -121,7 +121,7 @@ Animator::Animator(std::shared_ptr<const AnimatorController> controller, Skeleto
     Impl& m = *impl_;
     pose_ = skeleton_.restPose();
     m.restJoints = pose_.local;
-    m.neutralJoints.assign(pose_.local.size(), Transform{});
+    m.neutralJoints.assign(pose_.local.size(), JointTransform{});
 
     for (const AnimatorParameter& p : c.parameters) {
         ParamValue v;
@@ -696,15 +696,15 @@ void Animator::update(float dt) {
 namespace qf {
 namespace {
 
-Transform mixTransform(const Transform& a, const Transform& b, float w) {
+JointTransform mixTransform(const JointTransform& a, const JointTransform& b, float w) {
     return {glm::mix(a.position, b.position, w), slerp(a.rotation, b.rotation, w),
             glm::mix(a.scale, b.scale, w)};
 }
 
-Transform sampleTrack(const Clip& clip, const JointTrack& track, int index, const ClipBinding& cb,
-                      const Transform& rest, float time) {
+JointTransform sampleTrack(const Clip& clip, const JointTrack& track, int index, const ClipBinding& cb,
+                           const JointTransform& rest, float time) {
     if (index == cb.rootTrack) return clip.rootPose(index, rest, time);
-    Transform t = rest;
+    JointTransform t = rest;
     if (!track.position.empty()) t.position = sample(track.position, time);
     if (!track.rotation.empty()) t.rotation = sample(track.rotation, time);
     if (!track.scale.empty()) t.scale = sample(track.scale, time);
@@ -721,9 +721,9 @@ float clipTime(const Clip& clip, double norm) {
 // Samples one state into `out`: each clip weighted, joints no clip drives left neutral.
 static void sampleState(const StateBinding& sb, const Playing& p, Animator::Impl& m, bool additive,
                         const std::vector<FloatChannel>& channels, Buffer& out) {
-    const std::vector<Transform>& neutral = additive ? m.neutralJoints : m.restJoints;
+    const std::vector<JointTransform>& neutral = additive ? m.neutralJoints : m.restJoints;
     size_t nj = neutral.size(), nc = channels.size();
-    out.joints.assign(nj, Transform{Vec3(0), kIdentity, Vec3(0)});
+    out.joints.assign(nj, JointTransform{Vec3(0), kIdentity, Vec3(0)});
     out.jointDriven.assign(nj, 0);
     out.channels.assign(nc, 0.0f);
     out.channelDriven.assign(nc, 0);
@@ -741,9 +741,10 @@ static void sampleState(const StateBinding& sb, const Playing& p, Animator::Impl
             int j = cb.joints[t];
             if (j < 0) continue;
             size_t ju = static_cast<size_t>(j);
-            Transform v = sampleTrack(clip, clip.tracks[t], static_cast<int>(t), cb, m.restJoints[ju], time);
+            JointTransform v =
+                sampleTrack(clip, clip.tracks[t], static_cast<int>(t), cb, m.restJoints[ju], time);
             if (additive) {
-                Transform ref =
+                JointTransform ref =
                     sampleTrack(clip, clip.tracks[t], static_cast<int>(t), cb, m.restJoints[ju], 0);
                 v.position -= ref.position;
                 v.rotation = glm::normalize(glm::inverse(ref.rotation) * v.rotation);
@@ -769,7 +770,7 @@ static void sampleState(const StateBinding& sb, const Playing& p, Animator::Impl
     }
     for (size_t j = 0; j < nj; ++j) {
         float rest = std::max(0.0f, 1 - m.jointWeight[j]);
-        Transform& o = out.joints[j];
+        JointTransform& o = out.joints[j];
         if (rest > 0) {
             o.position += neutral[j].position * rest;
             o.scale += neutral[j].scale * rest;
@@ -825,8 +826,8 @@ void Animator::evaluatePose() {
                 continue;
             }
             if (!lb.jointMask[j] || !result->jointDriven[j]) continue;
-            Transform& o = pose_.local[j];
-            const Transform& v = result->joints[j];
+            JointTransform& o = pose_.local[j];
+            const JointTransform& v = result->joints[j];
             if (additive) {
                 o.position += v.position * weight;
                 o.rotation = glm::normalize(o.rotation * slerp(kIdentity, v.rotation, weight));

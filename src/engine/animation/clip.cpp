@@ -95,8 +95,8 @@ int Clip::findTrack(const std::string& path) const {
     return -1;
 }
 
-Transform Clip::rootAt(int track, const Transform& rest, float time) const {
-    Transform t = rest;
+JointTransform Clip::rootAt(int track, const JointTransform& rest, float time) const {
+    JointTransform t = rest;
     if (track < 0) return t;
     const JointTrack& tr = tracks[static_cast<size_t>(track)];
     if (!tr.position.empty()) t.position = sample(tr.position, time);
@@ -113,9 +113,9 @@ struct Frame {
     Quat turn;
 };
 
-Frame frameAt(const Clip& clip, int track, const Transform& rest, float time) {
-    Transform start = clip.rootAt(track, rest, 0);
-    Transform now = clip.rootAt(track, rest, time);
+Frame frameAt(const Clip& clip, int track, const JointTransform& rest, float time) {
+    JointTransform start = clip.rootAt(track, rest, 0);
+    JointTransform now = clip.rootAt(track, rest, time);
     Quat turn = glm::normalize(now.rotation * glm::inverse(start.rotation));
     Vec3 position = now.position;
     if (clip.rootMotion.planar) {
@@ -127,7 +127,7 @@ Frame frameAt(const Clip& clip, int track, const Transform& rest, float time) {
 
 } // namespace
 
-MotionDelta Clip::rootDelta(int track, const Transform& rest, float from, float to) const {
+MotionDelta Clip::rootDelta(int track, const JointTransform& rest, float from, float to) const {
     if (track < 0 || to <= from) return {};
     Frame a = frameAt(*this, track, rest, from);
     Frame b = frameAt(*this, track, rest, to);
@@ -135,12 +135,12 @@ MotionDelta Clip::rootDelta(int track, const Transform& rest, float from, float 
     return {inv * (b.position - a.position), glm::normalize(inv * b.turn)};
 }
 
-Transform Clip::rootPose(int track, const Transform& rest, float time) const {
-    Transform now = rootAt(track, rest, time);
+JointTransform Clip::rootPose(int track, const JointTransform& rest, float time) const {
+    JointTransform now = rootAt(track, rest, time);
     if (track < 0) return now;
-    Transform start = rootAt(track, rest, 0);
+    JointTransform start = rootAt(track, rest, 0);
     Frame f = frameAt(*this, track, rest, time);
-    Transform out = now;
+    JointTransform out = now;
     out.rotation = glm::normalize(glm::inverse(f.turn) * now.rotation);
     out.position =
         rootMotion.planar ? Vec3(start.position.x, now.position.y, start.position.z) : start.position;

@@ -89,11 +89,11 @@ public:
     int findTrack(const std::string& path) const;
 
     /// The root joint's local transform at `time` and the character frame it implies.
-    Transform rootAt(int track, const Transform& rest, float time) const;
+    JointTransform rootAt(int track, const JointTransform& rest, float time) const;
     /// The character's move from `from` to `to` (clip seconds, both within [0, length], to >= from).
-    MotionDelta rootDelta(int track, const Transform& rest, float from, float to) const;
+    MotionDelta rootDelta(int track, const JointTransform& rest, float from, float to) const;
     /// The root joint's pose with the extracted motion removed.
-    Transform rootPose(int track, const Transform& rest, float time) const;
+    JointTransform rootPose(int track, const JointTransform& rest, float time) const;
 };
 
 } // namespace qf

@@ -108,7 +108,7 @@ bool readFloats(const tinygltf::Model& model, int accessorIndex, int components,
     return true;
 }
 
-Transform restOf(const tinygltf::Node& node) {
+JointTransform restOf(const tinygltf::Node& node) {
     Vec3 t(0), s(1);
     Quat r = kIdentity;
     if (node.matrix.size() == 16) {

@@ -15,7 +15,7 @@ bool validIndex(const Skeleton& s, int j) {
     return j >= 0 && j < s.size();
 }
 
-Quat parentRotation(const Skeleton& s, const std::vector<Transform>& model, int joint) {
+Quat parentRotation(const Skeleton& s, const std::vector<JointTransform>& model, int joint) {
     int p = s.joint(joint).parent;
     return p < 0 ? kIdentity : model[static_cast<size_t>(p)].rotation;
 }
@@ -67,7 +67,7 @@ bool applyTwoBone(const Skeleton& skeleton, Pose& pose, int upper, int lower, in
         return false;
     if (skeleton.joint(lower).parent != upper || skeleton.joint(end).parent != lower) return false;
     if (pose.local.size() != static_cast<size_t>(skeleton.size())) return false;
-    std::vector<Transform> model;
+    std::vector<JointTransform> model;
     skeleton.modelTransforms(pose, model);
     auto at = [&](int j) {
         return IkJoint{model[static_cast<size_t>(j)].position, model[static_cast<size_t>(j)].rotation};
@@ -93,9 +93,9 @@ bool applyLookAt(const Skeleton& skeleton, Pose& pose, const std::vector<int>& j
     float weight = std::isfinite(goal.weight) ? clamp01(goal.weight) : 0.0f;
     if (weight <= 0 || !isFinite(goal.target)) return true;
 
-    std::vector<Transform> model;
+    std::vector<JointTransform> model;
     skeleton.modelTransforms(pose, model);
-    const Transform& head = model[static_cast<size_t>(joints.back())];
+    const JointTransform& head = model[static_cast<size_t>(joints.back())];
     Vec3 facing = head.rotation * normalizeOrZero(goal.forwardAxis);
     Quat turn = fromToRotation(facing, goal.target - head.position);
     float angle = angleBetween(kIdentity, turn);

@@ -2,15 +2,15 @@
 
 namespace qf {
 
-Transform compose(const Transform& parent, const Transform& child) {
-    Transform out;
+JointTransform compose(const JointTransform& parent, const JointTransform& child) {
+    JointTransform out;
     out.position = parent.position + parent.rotation * (parent.scale * child.position);
     out.rotation = glm::normalize(parent.rotation * child.rotation);
     out.scale = parent.scale * child.scale;
     return out;
 }
 
-int Skeleton::addJoint(std::string name, int parent, const Transform& rest) {
+int Skeleton::addJoint(std::string name, int parent, const JointTransform& rest) {
     if (parent < -1 || parent >= size()) return -1;
     Joint j;
     j.path = parent < 0 ? name : joints_[static_cast<size_t>(parent)].path + "/" + name;
@@ -45,7 +45,7 @@ Pose Skeleton::restPose() const {
     return p;
 }
 
-void Skeleton::modelTransforms(const Pose& pose, std::vector<Transform>& out) const {
+void Skeleton::modelTransforms(const Pose& pose, std::vector<JointTransform>& out) const {
     out.resize(joints_.size());
     for (size_t i = 0; i < joints_.size() && i < pose.local.size(); ++i) {
         int parent = joints_[i].parent;

@@ -10,18 +10,18 @@
 namespace qf {
 
 /// A local position, rotation and scale.
-struct Transform {
+struct JointTransform {
     Vec3 position{0, 0, 0};
     Quat rotation = kIdentity;
     Vec3 scale{1, 1, 1};
 };
 
 /// `parent` then `child`: the child's transform expressed in the parent's parent space.
-Transform compose(const Transform& parent, const Transform& child);
+JointTransform compose(const JointTransform& parent, const JointTransform& child);
 
 /// One local transform per joint of a skeleton, in joint order.
 struct Pose {
-    std::vector<Transform> local;
+    std::vector<JointTransform> local;
 };
 
 /// A named hierarchy of joints; a parent always comes before its children.
@@ -31,11 +31,11 @@ public:
         std::string name;
         std::string path; ///< names from the topmost joint down, joined by '/'
         int parent = -1;
-        Transform rest;
+        JointTransform rest;
     };
 
     /// Appends a joint; returns its index, or -1 when the parent is not an earlier joint.
-    int addJoint(std::string name, int parent, const Transform& rest = {});
+    int addJoint(std::string name, int parent, const JointTransform& rest = {});
 
     int size() const { return static_cast<int>(joints_.size()); }
     const Joint& joint(int index) const { return joints_[static_cast<size_t>(index)]; }
@@ -48,7 +48,7 @@ public:
 
     Pose restPose() const;
     /// Joint transforms in the skeleton's own space (the space of the topmost joints' parent).
-    void modelTransforms(const Pose& pose, std::vector<Transform>& out) const;
+    void modelTransforms(const Pose& pose, std::vector<JointTransform>& out) const;
 
 private:
     std::vector<Joint> joints_;

@@ -78,6 +78,14 @@ void Component::onPhysicsStep() {
 void Component::afterFrame() {
     skipHooks_ |= kAfter;
 }
+void Component::onAnimatorMove() {
+    skipHooks_ |= kAnimatorMove;
+}
+
+bool Component::runAnimatorMove() {
+    onAnimatorMove();
+    return !(skipHooks_ & kAnimatorMove);
+}
 
 // --- step lists ------------------------------------------------------------------------------
 

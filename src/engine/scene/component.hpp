@@ -79,13 +79,16 @@ public:
     virtual void onTriggerEnter(Collider&) {}
     virtual void onTriggerStay(Collider&) {}
     virtual void onTriggerExit(Collider&) {}
-    /// After the animator on this object computed its move (root motion), before it is applied.
-    virtual void onAnimatorMove() {}
+    /// After the animator on this object computed its move (root motion). A component that
+    /// overrides it applies the move itself; otherwise the animator may apply it.
+    virtual void onAnimatorMove();
+    /// Calls onAnimatorMove; true when this component overrides it.
+    bool runAnimatorMove();
     virtual void onBecameVisible() {}
     virtual void onBecameInvisible() {}
 
 private:
-    enum Hook : uint8_t { kFrame = 1, kPhysics = 2, kAfter = 4 };
+    enum Hook : uint8_t { kFrame = 1, kPhysics = 2, kAfter = 4, kAnimatorMove = 8 };
     Object* object_ = nullptr;
     const ComponentType* type_ = nullptr;
     bool enabled_ = true;

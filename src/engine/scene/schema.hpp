@@ -15,6 +15,7 @@
 #include "engine/scene/field_io.hpp"
 #include "engine/scene/object.hpp"
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +35,9 @@ struct FieldInfo {
     std::function<void(void* target, const DocNode& node, LoadContext& context)> read;
     /// Whether the field of `target` was set to something (for required references).
     std::function<bool(const void* target)> isSet;
+    /// For number and bool fields: read and write as a float (animation drives them).
+    std::function<float(const void* target)> getFloat;
+    std::function<void(void* target, float value)> setFloat;
 };
 
 /// An action that scene files, animation events and messages may call.
@@ -103,6 +107,20 @@ protected:
         f.isSet = [member](const void* target) {
             return detail::isSetValue(static_cast<const T*>(target)->*member);
         };
+        if constexpr (std::is_same_v<M, float> || std::is_same_v<M, int> || std::is_same_v<M, bool>) {
+            f.getFloat = [member](const void* target) {
+                return static_cast<float>(static_cast<const T*>(target)->*member);
+            };
+            f.setFloat = [member](void* target, float v) {
+                if constexpr (std::is_same_v<M, bool>) {
+                    static_cast<T*>(target)->*member = v > 0.5f;
+                } else if constexpr (std::is_same_v<M, int>) {
+                    static_cast<T*>(target)->*member = static_cast<int>(std::lround(v));
+                } else {
+                    static_cast<T*>(target)->*member = v;
+                }
+            };
+        }
         for (FieldInfo& existing : fields_)
             if (existing.name == f.name) {
                 existing = std::move(f); // a derived type redeclares a base field
@@ -245,19 +263,30 @@ private:
 void readRecord(const FieldList& fields, void* target, const DocNode& node, LoadContext& context,
                 std::string_view typeName);
 
+/// Describes a record type from outside, for plain data that cannot know about scene files.
 template <typename T>
+struct Describe;
+
+template <typename T>
+concept DescribedRecord =
+    requires(Record<T>& r) { T::describe(r); } || requires(Record<T>& r) { Describe<T>::describe(r); };
+
+template <DescribedRecord T>
 const FieldList& recordFields() {
     static const FieldList list = [] {
         FieldList l;
         Record<T> r(l);
-        T::describe(r);
+        if constexpr (requires { T::describe(r); }) {
+            T::describe(r);
+        } else {
+            Describe<T>::describe(r);
+        }
         return l;
     }();
     return list;
 }
 
-template <typename T>
-    requires requires(Record<T>& r) { T::describe(r); }
+template <DescribedRecord T>
 struct FieldIO<T> {
     static void read(const DocNode& node, LoadContext& ctx, T& out) {
         readRecord(recordFields<T>(), &out, node, ctx, "record");

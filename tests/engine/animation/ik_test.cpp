@@ -115,7 +115,7 @@ Skeleton armSkeleton() {
 TEST(TwoBoneIk, OnAPoseUnderARotatedParent) {
     Skeleton s = armSkeleton();
     Pose pose = s.restPose();
-    std::vector<Transform> model;
+    std::vector<JointTransform> model;
     s.modelTransforms(pose, model);
     Vec3 target = model[1].position + Vec3(0.5f, -1, 0.8f);
     IkGoal goal;
@@ -141,7 +141,7 @@ Head headRig() {
 }
 
 float headTurn(const Head& h, const Pose& pose) {
-    std::vector<Transform> model;
+    std::vector<JointTransform> model;
     h.skeleton.modelTransforms(pose, model);
     return angleBetween(forwardOf(model[static_cast<size_t>(h.head)].rotation), axis::forward);
 }

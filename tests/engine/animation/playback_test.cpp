@@ -125,7 +125,7 @@ TEST(AnimatorRootMotion, BlendedGaitsMatchAcrossRatesAndTheRootStaysInPlace) {
     Animator an = makeAnimator(ctl);
     an.setFloat("blend", 0);
     an.update(0.25f);
-    const Transform& hips = an.pose().local[0];
+    const JointTransform& hips = an.pose().local[0];
     EXPECT_NEAR(hips.position.z, 0, 1e-5f) << "the extracted motion must not also move the joint";
     EXPECT_NEAR(hips.position.y, 1.05f, 1e-4f) << "the bob stays";
 }
