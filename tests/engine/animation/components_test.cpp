@@ -3,6 +3,7 @@
 #include "engine/scene/object.hpp"
 #include "engine/scene/scene_files.hpp"
 #include "engine/scene/schema.hpp"
+#include "support/temp_dir.hpp"
 #include "support/test_device.hpp"
 
 #include <gtest/gtest.h>
@@ -66,23 +67,16 @@ layers:
 
 struct AnimatorScene : ::testing::Test {
     TypeRegistry types;
-    std::filesystem::path root;
+    test::TempDir root;
     std::unique_ptr<ContentLibrary> library;
 
     AnimatorScene() {
         registerEngineTypes(types);
         types.add<Fader>("Fader");
-        root = std::filesystem::temp_directory_path() /
-               ("qf_animator_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-        std::filesystem::remove_all(root);
         write("animators/walker.yaml", kController);
         write("scenes/build.yaml", "scenes: [S]\n");
     }
-    ~AnimatorScene() override { std::filesystem::remove_all(root); }
-    void write(const std::string& rel, const std::string& text) {
-        std::filesystem::create_directories((root / rel).parent_path());
-        std::ofstream(root / rel) << text;
-    }
+    void write(const std::string& rel, const std::string& text) { root.write(rel, text); }
     /// Builds a walker (an Animator with a Root joint and a Panel) on `device`; "" or the errors.
     std::string build(test::TestDevice& d, const std::string& scene) {
         write("scenes/S.yaml", scene);

@@ -2,6 +2,7 @@
 #include "engine/scene/scene_files.hpp"
 #include "engine/scene/schema.hpp"
 #include "support/log_capture.hpp"
+#include "support/temp_dir.hpp"
 #include "support/test_device.hpp"
 
 #include <gtest/gtest.h>
@@ -96,7 +97,7 @@ public:
 
 struct SceneFiles : ::testing::Test {
     TypeRegistry types;
-    std::filesystem::path root;
+    test::TempDir root;
     test::TestDevice d;
 
     SceneFiles() {
@@ -105,18 +106,11 @@ struct SceneFiles : ::testing::Test {
         types.add<Hub>("Hub");
         types.add<NeedsHub>("NeedsHub");
         types.setLayerName(8, "Pickup");
-        root = std::filesystem::temp_directory_path() /
-               ("qf_scene_files_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-        std::filesystem::remove_all(root);
         write("data/texts.yaml", "locked: [Locked, Cerrada, Заперто, Trancada]\n");
         write("scenes/build.yaml", "scenes: [Menu, House]\n");
     }
-    ~SceneFiles() override { std::filesystem::remove_all(root); }
 
-    void write(const std::string& rel, const std::string& text) {
-        std::filesystem::create_directories((root / rel).parent_path());
-        std::ofstream(root / rel) << text;
-    }
+    void write(const std::string& rel, const std::string& text) { root.write(rel, text); }
 
     /// Builds scene "House" from `text`; the error report, "" when it loaded.
     std::string load(const std::string& text, ContentLibrary** keep = nullptr) {
