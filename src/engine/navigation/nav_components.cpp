@@ -31,6 +31,8 @@ bool NavigationSystem::buildFromScene(const NavBuildSettings& settings, std::str
             if (!col->isActiveAndEnabled() || col->isTrigger || col->attachedRigidbody()) continue;
             Mat4 world = o->transform().localToWorld() * glm::translate(Mat4(1), col->center);
             if (auto* box = dynamic_cast<BoxCollider*>(col)) input.addBox(world, box->size * 0.5f, area);
+            if (auto* mesh = dynamic_cast<MeshCollider*>(col); mesh && mesh->mesh())
+                input.addTriangles(mesh->mesh()->vertices, mesh->mesh()->indices, world, area);
         }
     }
     if (input.triangleCount() == 0) {

@@ -153,6 +153,7 @@ class MeshCollider final : public Collider {
 public:
     static void describe(Schema<MeshCollider>& s);
     void setMesh(std::shared_ptr<const TriangleMesh> mesh);
+    const std::shared_ptr<const TriangleMesh>& mesh() const { return mesh_; }
 
 protected:
     Shape shape() const override;

@@ -84,3 +84,26 @@ TEST_F(NavScene, SceneWithoutGeometrySaysSo) {
 
 } // namespace
 } // namespace qf
+
+namespace qf {
+namespace {
+
+TEST(NavMeshColliders, MeshCollidersAreWalkable) {
+    test::TestDevice d;
+    Object& floor = d.scene().create("Floor");
+    floor.transform().setPosition({20, 0, 0});
+    auto mesh = std::make_shared<TriangleMesh>();
+    mesh->vertices = {{-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}};
+    mesh->indices = {0, 1, 2, 0, 2, 3}; // clockwise seen from above: facing up
+    floor.add<MeshCollider>().setMesh(mesh);
+    d.scene().create("Navigation").add<NavMeshSurface>();
+    d.frames(1);
+    NavPath path = navigationOf(d.scene()).calculatePath({16, 0, -4}, {24, 0, 4});
+    EXPECT_EQ(path.status, NavPathStatus::Complete);
+    auto hit = physicsOf(d.scene()).raycast({20, 1, 0}, -axis::up, 2);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(&hit->object(), &floor);
+}
+
+} // namespace
+} // namespace qf
