@@ -231,3 +231,33 @@ TEST(DeviceSettings, HandedInFileIsWrittenSoonAfterAChangeAndReadByTheNextRun) {
 
 } // namespace
 } // namespace qf
+
+namespace qf {
+namespace {
+
+/// Destroys its own object at once from inside its own step, then keeps using itself.
+class SelfDestroyer : public Component {
+public:
+    std::string note = "before";
+    int* afterwards = nullptr;
+    void onFrame() override {
+        scene().destroyNow(object());
+        note += " and after"; // still safe: the memory goes at the end of the frame
+        *afterwards = static_cast<int>(note.size());
+    }
+};
+
+TEST(Lifecycle, NothingIsFreedWhileItsOwnMethodRuns) {
+    test::TestDevice d;
+    int afterwards = 0;
+    Object& o = d.scene().create("A");
+    o.add<SelfDestroyer>().afterwards = &afterwards;
+    Ref<Object> ref(o);
+    d.frames(1);
+    EXPECT_EQ(afterwards, 16);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(d.scene().objectCount(), 0u);
+}
+
+} // namespace
+} // namespace qf
