@@ -357,16 +357,20 @@ Playing enter(int state, float normalizedTime) {
 
 } // namespace
 
-bool Animator::play(std::string_view state, int layer, float normalizedTime) {
+int Animator::stateIndex(std::string_view state, int layer) const {
     if (layer < 0 || layer >= layerCount()) {
         warnOnce(fmt::format("animator {}: no layer {}", controller_->name, layer));
-        return false;
+        return -1;
     }
     int s = findState(impl_->layers[static_cast<size_t>(layer)], state);
-    if (s < 0) {
+    if (s < 0)
         warnOnce(fmt::format("animator {}: no state \"{}\" on layer {}", controller_->name, state, layer));
-        return false;
-    }
+    return s;
+}
+
+bool Animator::play(std::string_view state, int layer, float normalizedTime) {
+    int s = stateIndex(state, layer);
+    if (s < 0) return false;
     LayerRun& run = impl_->runs[static_cast<size_t>(layer)];
     run.current = enter(s, normalizedTime);
     run.inTransition = false;
@@ -375,15 +379,8 @@ bool Animator::play(std::string_view state, int layer, float normalizedTime) {
 
 bool Animator::crossFade(std::string_view state, float duration, int layer, float normalizedTime) {
     if (!(duration > 0)) return play(state, layer, normalizedTime);
-    if (layer < 0 || layer >= layerCount()) {
-        warnOnce(fmt::format("animator {}: no layer {}", controller_->name, layer));
-        return false;
-    }
-    int s = findState(impl_->layers[static_cast<size_t>(layer)], state);
-    if (s < 0) {
-        warnOnce(fmt::format("animator {}: no state \"{}\" on layer {}", controller_->name, state, layer));
-        return false;
-    }
+    int s = stateIndex(state, layer);
+    if (s < 0) return false;
     LayerRun& run = impl_->runs[static_cast<size_t>(layer)];
     run.next = enter(s, normalizedTime);
     run.inTransition = true;

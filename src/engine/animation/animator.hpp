@@ -114,6 +114,8 @@ public:
 
 private:
     int parameter(std::string_view name, ParameterType type, bool forWrite) const;
+    /// The index of a state on a layer, or -1 after a warning.
+    int stateIndex(std::string_view state, int layer) const;
     void warnOnce(std::string message) const;
     void evaluatePose();
 

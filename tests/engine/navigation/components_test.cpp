@@ -2,6 +2,7 @@
 #include "engine/physics/physics_components.hpp"
 #include "engine/scene/object.hpp"
 #include "support/log_capture.hpp"
+#include "support/physics_scene.hpp"
 #include "support/test_device.hpp"
 
 #include <gtest/gtest.h>
@@ -11,13 +12,7 @@ namespace {
 
 struct NavScene : ::testing::Test {
     test::TestDevice d;
-    Object& box(const char* name, Vec3 at, Vec3 size) {
-        Object& o = d.scene().create(name);
-        o.transform().setPosition(at);
-        o.add<BoxCollider>().size = size;
-        o.get<BoxCollider>()->rebuild();
-        return o;
-    }
+    Object& box(const char* name, Vec3 at, Vec3 size) { return test::addBox(d, name, at, size); }
     /// A 12 x 12 room split by a wall with a gap at its east end, a crate marked unwalkable.
     void room() {
         box("Floor", {0, -0.5f, 0}, {12, 1, 12});

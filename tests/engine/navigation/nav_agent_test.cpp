@@ -47,22 +47,7 @@ Walk run(NavAgent& agent, const NavMesh& mesh, float seconds) {
     return w;
 }
 
-class RoomAgent : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        auto built = buildNavMesh(test::roomWithPillarAndIsland(), test::navSettings());
-        ASSERT_TRUE(built.ok()) << built.error;
-        mesh_ = new NavMesh(std::move(built.mesh));
-    }
-    static void TearDownTestSuite() {
-        delete mesh_;
-        mesh_ = nullptr;
-    }
-    static const NavMesh& mesh() { return *mesh_; }
-
-private:
-    static inline NavMesh* mesh_ = nullptr;
-};
+class RoomAgent : public test::RoomMeshSuite {};
 
 TEST_F(RoomAgent, WalksAroundThePillarAndStopsAtItsStoppingDistance) {
     const Vec3 start{-3, 0, 0}, goal{3, 0, 0};

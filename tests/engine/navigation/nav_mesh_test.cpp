@@ -26,22 +26,7 @@ float pillarClearance(Vec3 p) {
     return std::sqrt(dx * dx + dz * dz);
 }
 
-class RoomMesh : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        auto built = buildNavMesh(test::roomWithPillarAndIsland(), test::navSettings());
-        ASSERT_TRUE(built.ok()) << built.error;
-        mesh_ = new NavMesh(std::move(built.mesh));
-    }
-    static void TearDownTestSuite() {
-        delete mesh_;
-        mesh_ = nullptr;
-    }
-    static const NavMesh& mesh() { return *mesh_; }
-
-private:
-    static inline NavMesh* mesh_ = nullptr;
-};
+class RoomMesh : public test::RoomMeshSuite {};
 
 TEST(NavBuild, BadInputOrSettingsGiveAClearErrorAndNoMesh) {
     struct Case {

@@ -1,7 +1,10 @@
 #pragma once
 // Small levels the navigation tests build meshes from.
 
+#include "engine/navigation/nav_mesh.hpp"
 #include "engine/navigation/nav_mesh_builder.hpp"
+
+#include <gtest/gtest.h>
 
 namespace qf::test {
 
@@ -25,5 +28,23 @@ inline constexpr float kPlatformHeight = 1.2f;
 inline constexpr float kPlatformDepth = 3.0f;
 float stairsPlatformStartX(float stepHeight);
 float rampPlatformStartX(float slopeDegrees);
+
+/// One mesh of the room with the pillar and the island, built once for a whole suite.
+class RoomMeshSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        auto built = buildNavMesh(roomWithPillarAndIsland(), navSettings());
+        ASSERT_TRUE(built.ok()) << built.error;
+        mesh_ = new NavMesh(std::move(built.mesh));
+    }
+    static void TearDownTestSuite() {
+        delete mesh_;
+        mesh_ = nullptr;
+    }
+    static const NavMesh& mesh() { return *mesh_; }
+
+private:
+    static inline NavMesh* mesh_ = nullptr;
+};
 
 } // namespace qf::test

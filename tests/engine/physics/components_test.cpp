@@ -1,5 +1,6 @@
 #include "engine/physics/physics_components.hpp"
 #include "engine/scene/object.hpp"
+#include "support/physics_scene.hpp"
 #include "support/test_device.hpp"
 
 #include <gtest/gtest.h>
@@ -24,13 +25,7 @@ public:
 struct PhysicsScene : ::testing::Test {
     test::TestDevice d;
 
-    Object& box(const char* name, Vec3 at, Vec3 size) {
-        Object& o = d.scene().create(name);
-        o.transform().setPosition(at);
-        o.add<BoxCollider>().size = size;
-        o.get<BoxCollider>()->rebuild();
-        return o;
-    }
+    Object& box(const char* name, Vec3 at, Vec3 size) { return test::addBox(d, name, at, size); }
     PhysicsSystem& physics() { return physicsOf(d.scene()); }
 };
 
