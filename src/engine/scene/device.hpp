@@ -134,6 +134,17 @@ public:
         return reinterpret_cast<Ref<T>&>(instanceSlot(std::type_index(typeid(T))));
     }
 
+    /// A plain value kept per device, made on first use (the run's state, for instance).
+    template <typename T>
+    T& local() {
+        for (auto& [type, box] : locals_)
+            if (type == std::type_index(typeid(T))) return static_cast<Box<T>&>(*box).value;
+        auto made = std::make_unique<Box<T>>();
+        T& ref = made->value;
+        locals_.emplace_back(std::type_index(typeid(T)), std::move(made));
+        return ref;
+    }
+
     /// Internal: the routine scheduler and the per-step lists live here so that objects can move
     /// between scenes.
     struct Internals;
@@ -143,6 +154,14 @@ private:
     friend class Component;
     friend class Object;
     friend class Scene;
+    struct BoxBase {
+        virtual ~BoxBase() = default;
+    };
+    template <typename T>
+    struct Box final : BoxBase {
+        T value{};
+    };
+    std::vector<std::pair<std::type_index, std::unique_ptr<BoxBase>>> locals_;
     Ref<Handled>& instanceSlot(std::type_index type);
     void applySceneLoad();
     void buildScene(const std::string& name, int index);
