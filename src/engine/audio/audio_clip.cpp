@@ -62,18 +62,20 @@ std::shared_ptr<const AudioClip> AudioClip::fromFloats(std::string name, int sam
     return fromSamples(std::move(name), sampleRate, channels, std::move(s), error);
 }
 
-std::shared_ptr<const AudioClip> AudioClip::loadWav(const std::string& path, std::string& error) {
+std::shared_ptr<const AudioClip> AudioClip::loadWav(const std::string& path, std::string& error,
+                                                    const std::string& shownAs) {
+    const std::string& name = shownAs.empty() ? path : shownAs;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = fmt::format("{}: cannot be opened", path);
+        error = fmt::format("{}: cannot be opened", name);
         return nullptr;
     }
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) {
-        error = fmt::format("{}: cannot be read", path);
+        error = fmt::format("{}: cannot be read", name);
         return nullptr;
     }
-    return parseWav(path, bytes, error);
+    return parseWav(name, bytes, error);
 }
 
 std::shared_ptr<const AudioClip> AudioClip::parseWav(std::string name, std::span<const uint8_t> bytes,
@@ -163,7 +165,7 @@ void FieldIO<ClipRef>::read(const DocNode& n, LoadContext& ctx, ClipRef& out) {
         return;
     }
     std::string error;
-    out = AudioClip::loadWav(path.resolved, error);
+    out = AudioClip::loadWav(path.resolved, error, path.path);
     if (!out) ctx.error(n, error);
 }
 

@@ -23,8 +23,10 @@ public:
     /// Floats in [-1, 1] (clamped), interleaved when stereo.
     static std::shared_ptr<const AudioClip> fromFloats(std::string name, int sampleRate, int channels,
                                                        std::span<const float> samples, std::string& error);
-    /// A PCM WAV file of 8 or 16 bits, mono or stereo. Errors start with the file's name.
-    static std::shared_ptr<const AudioClip> loadWav(const std::string& path, std::string& error);
+    /// A PCM WAV file of 8 or 16 bits, mono or stereo. Errors start with the file's name, or with
+    /// `shownAs` when given (an asset path as written).
+    static std::shared_ptr<const AudioClip> loadWav(const std::string& path, std::string& error,
+                                                    const std::string& shownAs = {});
     /// The same from bytes already read; `name` stands for the file in errors.
     static std::shared_ptr<const AudioClip> parseWav(std::string name, std::span<const uint8_t> bytes,
                                                      std::string& error);
