@@ -1,6 +1,7 @@
 #include "engine/engine_types.hpp"
 
 #include "engine/animation/animator_components.hpp"
+#include "engine/audio/audio_types.hpp"
 #include "engine/navigation/nav_components.hpp"
 #include "engine/physics/physics_components.hpp"
 #include "engine/scene/schema.hpp"
@@ -13,6 +14,7 @@ void registerEngineTypes(TypeRegistry& registry) {
     registerPhysicsTypes(registry);
     registerNavigationTypes(registry);
     registerAnimationTypes(registry);
+    registerAudioTypes(registry);
 }
 
 } // namespace qf
