@@ -2,6 +2,7 @@
 
 #include "app/content_paths.hpp"
 #include "app/options.hpp"
+#include "engine/audio/audio_service.hpp"
 #include "engine/base/clock.hpp"
 #include "engine/base/log.hpp"
 #include "engine/engine_types.hpp"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     qf::SystemClock clock;
     uint64_t seed = options.seed ? *options.seed : std::random_device{}();
     qf::Device device(qf::DeviceConfig{&clock, seed, &catalog, settingsFile.get(), "quillfen"});
+    qf::AudioService::of(device).setOutput(qf::AudioDevice::open());
 
     std::string first = options.scene.empty() ? catalog.nameAt(0) : options.scene;
     if (first.empty() || catalog.indexOf(first) < 0) {
