@@ -3,6 +3,8 @@
 #include "engine/audio/audio_clip.hpp"
 #include "engine/base/log.hpp"
 
+#include <cstdlib>
+
 #define AL_ALEXT_PROTOTYPES
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -126,6 +128,8 @@ void setUpContext(ALCcontext* context) {
 } // namespace
 
 std::unique_ptr<AudioDevice> AudioDevice::open() {
+    // The library's own error lines would say the same as our one warning, less plainly.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
     auto impl = std::make_unique<Impl>();
     impl->device = alcOpenDevice(nullptr);
     if (!impl->device) {
