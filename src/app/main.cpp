@@ -11,6 +11,7 @@
 #include "engine/scene/device.hpp"
 #include "engine/scene/scene_files.hpp"
 #include "engine/scene/schema.hpp"
+#include "game/game_types.hpp"
 
 #include <atomic>
 #include <csignal>
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
 
     qf::TypeRegistry types;
     qf::registerEngineTypes(types);
+    qf::registerGameTypes(types);
     qf::ContentPaths paths = qf::findContent();
     qf::ContentLibrary library(types, paths.content, {paths.assets});
     std::string error;

@@ -23,6 +23,8 @@ struct Collision;
 class Collider;
 template <typename T>
 class Schema;
+template <typename T>
+class Record;
 
 class Component : public Handled {
 public:
