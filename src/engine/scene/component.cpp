@@ -1,5 +1,6 @@
 #include "engine/scene/component.hpp"
 
+#include "engine/base/log.hpp"
 #include "engine/scene/internals.hpp"
 #include "engine/scene/object.hpp"
 
@@ -40,6 +41,11 @@ void Component::setEnabled(bool enabled) {
 
 void Component::startRoutine(std::string_view name, Routine routine) {
     if (destroyed_ || object_ == nullptr) return;
+    if (!object_->activeInHierarchy()) {
+        // Deactivation ends routines, so one cannot start on an inactive object.
+        log::debug("routine '{}' not started: \"{}\" is inactive", name, object_->path());
+        return;
+    }
     DeviceScope scope(device()); // waits read the time of this device
     device().internals().startRoutine(*this, name, std::move(routine));
 }

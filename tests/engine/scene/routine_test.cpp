@@ -166,3 +166,19 @@ TEST_F(Routines, DestroyingTheOwnerEndsItsRoutinesAndFreesTheirFrames) {
 
 } // namespace
 } // namespace qf
+
+namespace qf {
+namespace {
+
+TEST_F(Routines, NoRoutineStartsOnAnInactiveObject) {
+    Object& parent = d.scene().create("Parent");
+    Object& child = d.scene().create("Child", &parent.transform());
+    Script& s2 = child.add<Script>();
+    parent.setActive(false);
+    s2.startRoutine("r", s2.Restart());
+    EXPECT_TRUE(s2.log.empty());
+    EXPECT_FALSE(s2.isRoutineRunning("r"));
+}
+
+} // namespace
+} // namespace qf
