@@ -1,5 +1,6 @@
 #include "engine/engine_types.hpp"
 
+#include "engine/render/render_types.hpp"
 #include "engine/scene/schema.hpp"
 
 namespace qf {
@@ -7,7 +8,7 @@ namespace qf {
 // Each folder that adds component types declares its own register function and is listed here.
 
 void registerEngineTypes(TypeRegistry& registry) {
-    (void)registry;
+    registerRenderTypes(registry);
 }
 
 } // namespace qf
