@@ -54,7 +54,7 @@ void main() {
     n = normalize(t * m.x + b * m.y + n * m.z);
 #endif
 #ifdef LIGHTMAP
-    vec3 light = texture(uLightmap, vUv2).rgb * 2.0;
+    vec3 light = texture(uLightmap, vUv2).rgb * 4.5948; // (2 x 0.5 encoded)^2.2: 0.5 is white
 #else
     vec3 light = uAmbient;
 #endif

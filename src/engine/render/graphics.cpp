@@ -144,6 +144,8 @@ gl::Program* Graphics::Impl::program(const std::string& shader, const std::strin
 void Graphics::Impl::bindTexture(const Texture* t, int unit, const Texture* fallback) {
     if (!t) t = fallback;
     if (!t->gpu || t->gpuVersion != t->version()) {
+        // Making a texture binds it: do so on its own unit, not on another's.
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
         auto g = std::make_shared<GpuTexture>();
         gl::TextureOptions o;
         o.srgb = t->srgb;
