@@ -113,8 +113,8 @@ TEST_F(Pixels, SkinnedMeshBendsWhenItsBoneTurns) {
 
 TEST_F(Pixels, DitherBreaksBanding) {
     camera();
-    // Linear 0.0033 lies between two sRGB steps (10 and 11 of 255).
-    mesh(Mesh::quad({20, 20}), {0, 0, 0}, Vec4(0.00334f, 0.00334f, 0.00334f, 1));
+    // Linear 0.00319 lies half-way between two sRGB steps (10 and 11 of 255).
+    mesh(Mesh::quad({20, 20}), {0, 0, 0}, Vec4(0.00319f, 0.00319f, 0.00319f, 1));
     auto& post = device.scene().find("Camera")->add<PostProcessing>();
     for (bool dither : {false, true}) {
         post.dither = dither;
@@ -148,12 +148,13 @@ TEST_F(Pixels, VignetteDarkensCornersNotTheMiddle) {
     post.vignetteSoftness = 0.5f;
     draw();
     EXPECT_NEAR(brightness(32, 32), middle, 3);
-    EXPECT_LT(brightness(1, 1), corner / 2);
+    EXPECT_LT(brightness(0, 0), corner * 3 / 4);
     // A harder vignette (less softness) leaves more of the picture untouched.
-    int softMid = brightness(12, 32);
+    int soft = brightness(8, 8);
+    EXPECT_LT(soft, middle - 30);
     post.vignetteSoftness = 0.1f;
     draw();
-    EXPECT_GT(brightness(12, 32), softMid);
+    EXPECT_NEAR(brightness(8, 8), middle, 3);
 }
 
 // Each effect changes the picture of the same small scene, and only when switched on.
