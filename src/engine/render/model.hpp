@@ -16,7 +16,8 @@ class Scene;
 class Transform;
 
 /// Nodes, meshes, materials and skins of one glTF (.gltf or .glb) file. Read once: the file's
-/// right-handed space becomes this engine's left-handed one (z negated, rotations mirrored), and each mesh's primitives become its parts.
+/// right-handed space becomes this engine's left-handed one (z negated, rotations mirrored), and each mesh's
+/// primitives become its parts.
 class Model {
 public:
     struct Node {

@@ -41,7 +41,8 @@ TEST_F(CameraCase, ScreenPointsAndRaysAgree) {
     }
     // The middle of the screen looks straight ahead; up and right are up and right.
     Vec3 eye = cam->transform().position();
-    EXPECT_NEAR(glm::distance(cam->screenPointToRay({400, 300}).direction, cam->transform().forward()), 0, 1e-5);
+    EXPECT_NEAR(glm::distance(cam->screenPointToRay({400, 300}).direction, cam->transform().forward()), 0,
+                1e-5);
     Vec3 ahead = eye + cam->transform().forward() * 5.0f;
     Vec3 s = cam->worldToScreenPoint(ahead + cam->transform().right() + cam->transform().up());
     EXPECT_GT(s.x, 400);

@@ -21,7 +21,8 @@ std::string base64(const std::vector<uint8_t>& in) {
     static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     for (size_t i = 0; i < in.size(); i += 3) {
-        uint32_t v = in[i] << 16 | (i + 1 < in.size() ? in[i + 1] << 8 : 0) | (i + 2 < in.size() ? in[i + 2] : 0);
+        uint32_t v =
+            in[i] << 16 | (i + 1 < in.size() ? in[i + 1] << 8 : 0) | (i + 2 < in.size() ? in[i + 2] : 0);
         out += k[v >> 18 & 63];
         out += k[v >> 12 & 63];
         out += i + 1 < in.size() ? k[v >> 6 & 63] : '=';
@@ -59,7 +60,8 @@ std::string triangleFile(uint16_t lastIndex = 2) {
 }
 
 struct Files : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("qf_model_" + std::to_string(getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("qf_model_" + std::to_string(getpid()));
     Files() { std::filesystem::create_directories(dir); }
     ~Files() override { std::filesystem::remove_all(dir); }
     std::string write(const std::string& name, const std::string& text) {

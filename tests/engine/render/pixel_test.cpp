@@ -179,7 +179,8 @@ TEST_F(Pixels, EachScreenEffectChangesThePicture) {
     const Case cases[] = {
         {"bloom", [](PostProcessing& p) { p.bloom = true, p.bloomThreshold = 0.5f, p.bloomIntensity = 1; }},
         {"colour table", [&](PostProcessing& p) { p.colorTable = true, p.colorTableTexture = invert; }},
-        {"chromatic aberration", [](PostProcessing& p) { p.chromaticAberration = true, p.chromaticAmount = 3; }},
+        {"chromatic aberration",
+         [](PostProcessing& p) { p.chromaticAberration = true, p.chromaticAmount = 3; }},
         {"lens distortion", [](PostProcessing& p) { p.lensDistortion = true, p.distortionAmount = 0.8f; }},
         {"blur", [](PostProcessing& p) { p.blur = true, p.blurAmount = 1; }},
         {"image filter", [](PostProcessing& p) { p.imageFilter = true, p.saturation = 0; }},
@@ -194,8 +195,8 @@ TEST_F(Pixels, EachScreenEffectChangesThePicture) {
             changed += std::abs(pixels[i] - plain[i]) > 8;
         EXPECT_GT(changed, 20) << c.name;
     }
-    post.bloom = post.colorTable = post.chromaticAberration = post.lensDistortion = post.blur = post.imageFilter =
-        false;
+    post.bloom = post.colorTable = post.chromaticAberration = post.lensDistortion = post.blur =
+        post.imageFilter = false;
     draw();
     EXPECT_EQ(pixels, plain);
 }

@@ -50,7 +50,8 @@ protected:
         c.clearFlags = ClearFlags::Color;
         return c;
     }
-    MeshRenderer& mesh(std::shared_ptr<Mesh> m, Vec3 at, Vec4 colour = Vec4(1), std::string shader = "unlit") {
+    MeshRenderer& mesh(std::shared_ptr<Mesh> m, Vec3 at, Vec4 colour = Vec4(1),
+                       std::string shader = "unlit") {
         Object& o = device.scene().create(m->name);
         o.transform().setPosition(at);
         auto& r = o.add<MeshRenderer>();
