@@ -16,8 +16,9 @@ float pixelNoise(vec2 p) {
 }
 
 // Moves a linear colour by up to half a step of an 8-bit sRGB target, so that rounding spreads
-// over neighbouring pixels instead of forming bands.
+// over neighbouring pixels instead of forming bands. A step there is about 2.2 sqrt(c) / 255 in
+// linear terms (the slope of the encoding), which spares two powers a pixel.
 vec3 ditherLinear(vec3 c, float amount) {
-    vec3 e = linearToSrgb(c) + (pixelNoise(gl_FragCoord.xy) - 0.5) * amount / 255.0;
-    return srgbToLinear(clamp(e, 0.0, 1.0));
+    vec3 step = 2.2 * sqrt(max(c, vec3(1.0 / 4096.0))) / 255.0;
+    return max(c + (pixelNoise(gl_FragCoord.xy) - 0.5) * amount * step, 0.0);
 }
