@@ -8,6 +8,8 @@
 #include "engine/engine_types.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/settings_file.hpp"
+#include "engine/platform/window.hpp"
+#include "engine/render/graphics.hpp"
 #include "engine/scene/device.hpp"
 #include "engine/scene/scene_files.hpp"
 #include "engine/scene/schema.hpp"
@@ -62,6 +64,24 @@ int main(int argc, char** argv) {
     }
     qf::SceneFileCatalog catalog(library);
 
+    // The picture: the window and its drawer exist before the device and go after it.
+    qf::WindowConfig windowConfig;
+    if (options.width > 0 && options.height > 0) {
+        windowConfig.width = options.width;
+        windowConfig.height = options.height;
+    }
+    windowConfig.fullscreen = options.fullscreen;
+    std::unique_ptr<qf::Window> window = qf::Window::open(windowConfig, error);
+    if (!window) {
+        qf::log::error("{}", error);
+        return 1;
+    }
+    std::unique_ptr<qf::Graphics> graphics = qf::Graphics::create(error);
+    if (!graphics) {
+        qf::log::error("{}", error);
+        return 1;
+    }
+
     qf::SystemClock clock;
     uint64_t seed = options.seed ? *options.seed : std::random_device{}();
     qf::Device device(qf::DeviceConfig{&clock, seed, &catalog, settingsFile.get(), "quillfen"});
@@ -82,6 +102,20 @@ int main(int argc, char** argv) {
         }
     }
     qf::log::info("scene \"{}\" loaded", first);
+
+    device.app().setScreenSize(window->width(), window->height());
+    device.addFrameBeginHook([&] {
+        if (!window->pollEvents()) device.app().quit();
+        device.app().setScreenSize(window->width(), window->height());
+    });
+    double lastDraw = clock.now();
+    device.addFrameEndHook([&] {
+        graphics->render(device, window->width(), window->height());
+        window->present();
+        double now = clock.now();
+        graphics->reportFrameTime(static_cast<float>(now - lastDraw));
+        lastDraw = now;
+    });
 
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);

@@ -4,6 +4,7 @@
 #include "engine/audio/audio_types.hpp"
 #include "engine/navigation/nav_components.hpp"
 #include "engine/physics/physics_components.hpp"
+#include "engine/render/render_types.hpp"
 #include "engine/scene/schema.hpp"
 
 namespace qf {
@@ -15,6 +16,7 @@ void registerEngineTypes(TypeRegistry& registry) {
     registerNavigationTypes(registry);
     registerAnimationTypes(registry);
     registerAudioTypes(registry);
+    registerRenderTypes(registry);
 }
 
 } // namespace qf

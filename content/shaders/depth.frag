@@ -1,0 +1,6 @@
+// Shadow maps: depth only.
+precision mediump float;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(1.0);
+}

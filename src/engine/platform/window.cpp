@@ -1,0 +1,127 @@
+#include "engine/platform/window.hpp"
+
+#include "engine/base/log.hpp"
+
+#include <SDL2/SDL.h>
+#include <cstdlib>
+#include <cstring>
+
+namespace qf {
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    ~Impl() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+namespace {
+
+// Reads "3.0" or "3.2" from a version string such as "OpenGL ES 3.2 Mesa 22.3.6".
+bool atLeastEs3(const char* version) {
+    if (!version) return false;
+    const char* p = std::strstr(version, "OpenGL ES ");
+    if (!p) return false;
+    return std::atoi(p + 10) >= 3;
+}
+
+} // namespace
+
+std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& error) {
+    if (config.width <= 0 || config.height <= 0) {
+        error = "window size must be positive";
+        return nullptr;
+    }
+    // Pins the context to exactly what phones have, so nothing above it creeps in.
+    setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 0);
+    if (config.offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no display: ") + SDL_GetError();
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, config.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (config.offscreen) flags |= SDL_WINDOW_HIDDEN;
+    if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    impl->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    config.width, config.height, flags);
+    if (!impl->window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    impl->context = SDL_GL_CreateContext(impl->window);
+    if (!impl->context) {
+        error = std::string("no OpenGL ES 3.0: ") + SDL_GetError();
+        return nullptr;
+    }
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const char* version =
+        getString ? reinterpret_cast<const char*>(getString(0x1F02 /*GL_VERSION*/)) : nullptr;
+    if (!atLeastEs3(version)) {
+        error = std::string("no OpenGL ES 3.0: the context is ") + (version ? version : "unknown");
+        return nullptr;
+    }
+    SDL_GL_SetSwapInterval(0);
+    std::unique_ptr<Window> w(new Window(std::move(impl)));
+    w->fullscreen_ = config.fullscreen;
+    w->readSize();
+    w->resized_ = false;
+    log::debug("window {}x{} on {} ({})", w->width_, w->height_, w->driver(), version);
+    return w;
+}
+
+Window::Window(std::unique_ptr<Impl> impl)
+    : impl_(std::move(impl)) {}
+
+Window::~Window() = default;
+
+void Window::readSize() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    if (w != width_ || h != height_) resized_ = true;
+    width_ = w;
+    height_ = h;
+}
+
+void Window::setFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+    readSize();
+}
+
+void Window::setSize(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    SDL_SetWindowSize(impl_->window, width, height);
+    readSize();
+}
+
+bool Window::pollEvents() {
+    resized_ = false;
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) open = false;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+    }
+    readSize();
+    return open;
+}
+
+void Window::present() {
+    SDL_GL_SwapWindow(impl_->window);
+}
+
+std::string Window::driver() const {
+    const char* d = SDL_GetCurrentVideoDriver();
+    return d ? d : "";
+}
+
+} // namespace qf

@@ -1,0 +1,68 @@
+#pragma once
+// Draws a device's scenes with OpenGL ES 3.0 into the current context.
+
+#include "engine/base/math.hpp"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qf {
+
+class Device;
+class Camera;
+
+/// Frame figures of the last frame drawn.
+struct GraphicsStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    int visibleRenderers = 0;
+    int culledRenderers = 0;
+    float resolutionScale = 1;
+    int sceneWidth = 0;
+    int sceneHeight = 0;
+};
+
+/// The drawer: programs, render targets and the per-frame passes (shadow, scene, sky, particles,
+/// decals, flares, post-processing). Made once a context is current; one per window.
+class Graphics {
+public:
+    /// None with `error` saying which program failed to build.
+    static std::unique_ptr<Graphics> create(std::string& error);
+    ~Graphics();
+    Graphics(const Graphics&) = delete;
+    Graphics& operator=(const Graphics&) = delete;
+
+    /// Draws every enabled camera of the device's scenes, in order of depth, into the bound
+    /// framebuffer of `width` x `height` pixels. The quality level comes from the application.
+    void render(Device& device, int width, int height);
+
+    /// The share (0.6..1) of the window's pixels the 3D picture is drawn with. With dynamic
+    /// resolution on, it falls when frames take longer than the target and rises when they are
+    /// quick; the interface, drawn after, stays at full size.
+    float resolutionScale() const;
+    void setResolutionScale(float scale);
+    void setDynamicResolution(bool on);
+    /// Seconds a frame may take; 1/30 unless set.
+    void setFrameBudget(float seconds);
+    /// Tells the drawer how long the last whole frame took, for dynamic resolution.
+    void reportFrameTime(float seconds);
+
+    /// Adds a program under `name` for materials whose shader names it. Sources are GLSL ES 3.00
+    /// without the version line; the "lit" vertex stage is used when `vertex` is empty.
+    bool addShader(const std::string& name, std::string_view vertex, std::string_view fragment,
+                   std::string& error);
+
+    const GraphicsStats& stats() const;
+    /// Reads the pixels of the bound framebuffer (bottom row first, RGBA).
+    static std::vector<uint8_t> readPixels(int x, int y, int width, int height);
+    static std::string contextDescription();
+
+private:
+    struct Impl;
+    explicit Graphics(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace qf
