@@ -78,7 +78,7 @@ private:
     PlatformKind platform_;
     float timeScale_ = 1;
     int targetFrameRate_ = -1;
-    int qualityLevel_ = kQualityLevels - 1;
+    int qualityLevel_ = 0; // the default, and the level that must already look good
     NetworkReachability reachability_ = NetworkReachability::ViaLocalArea;
     int screenWidth_ = 1280;
     int screenHeight_ = 720;

@@ -6,6 +6,7 @@
 #include "engine/base/random.hpp"
 #include "engine/scene/scene.hpp"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -179,7 +180,7 @@ private:
     std::unique_ptr<Scene> scene_;
     std::shared_ptr<SceneLoad> pendingLoad_;
     std::vector<std::function<void()>> beginHooks_, endHooks_;
-    std::vector<std::pair<std::type_index, Ref<Handled>>> instances_;
+    std::deque<std::pair<std::type_index, Ref<Handled>>> instances_; // a deque: slots never move
     double lastClock_ = 0;
     double startClock_ = 0;
 };
