@@ -60,9 +60,11 @@ EventSystem* EventSystem::find(Device& device) {
 }
 
 EventSystem& EventSystem::of(Device& device) {
+    if (EventSystem* es = find(device)) return *es;
+    // Input first, so that its frame step runs before pointers are routed. (It also adds a slot
+    // to the device's instances, so this one's slot is taken only after.)
+    Input& input = Input::of(device);
     Ref<EventSystem>& slot = device.instance<EventSystem>();
-    if (EventSystem* es = slot.get()) return *es;
-    Input& input = Input::of(device); // first, so input is in before pointers are routed
     Object& holder = device.keptScene().create("EventSystem");
     device.keep(holder);
     EventSystem& es = holder.add<EventSystem>();
@@ -237,10 +239,10 @@ void EventSystem::move(Pointer& p, Vec2 position) {
     if (drag && !d.dragging && glm::distance(position, d.pressPosition) >= dragThreshold) {
         execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& x) { x.onBeginDrag(d); });
         d.dragging = true;
+        d.eligibleForClick = false; // a drag is not a click
         if (d.pointerPress.get() != drag) {
-            // The drag takes the pointer: the press ends without a click.
+            // The drag takes the pointer: the press ends here.
             execute<IPointerUpHandler>(d.pointerPress.get(), [&](IPointerUpHandler& x) { x.onPointerUp(d); });
-            d.eligibleForClick = false;
             d.pointerPress.reset();
             d.rawPointerPress.reset();
         }
