@@ -6,6 +6,7 @@
 #include "engine/physics/physics_components.hpp"
 #include "engine/render/render_types.hpp"
 #include "engine/scene/schema.hpp"
+#include "engine/ui/ui_types.hpp"
 
 namespace qf {
 
@@ -17,6 +18,7 @@ void registerEngineTypes(TypeRegistry& registry) {
     registerAnimationTypes(registry);
     registerAudioTypes(registry);
     registerRenderTypes(registry);
+    registerUiTypes(registry);
 }
 
 } // namespace qf
