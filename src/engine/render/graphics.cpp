@@ -369,7 +369,7 @@ void Graphics::render(Device& device, int width, int height) {
             }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glFrontFace(GL_CCW);
+    glFrontFace(GL_CW); // front faces run clockwise as seen, in this left-handed space
     if (shadowLight) {
         if (!m.shadow) m.shadow = std::make_unique<gl::ShadowMap>(1024);
         const Transform& lt = shadowLight->transform();

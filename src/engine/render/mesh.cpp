@@ -42,8 +42,8 @@ void Mesh::recalculateNormals() {
     normals.assign(positions.size(), Vec3(0));
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {
         Vec3 a = positions[indices[i]], b = positions[indices[i + 1]], c = positions[indices[i + 2]];
-        // Counter-clockwise as seen in a left-handed space: the face points along (c-a)x(b-a).
-        Vec3 n = cross(c - a, b - a);
+        // Clockwise as seen, in a left-handed space: the face points along (b-a)x(c-a).
+        Vec3 n = cross(b - a, c - a);
         for (int k = 0; k < 3; ++k)
             normals[indices[i + k]] += n;
     }
@@ -126,7 +126,7 @@ void addFace(Mesh& m, Vec3 centre, Vec3 right, Vec3 up, Vec2 uvScale) {
         m.uv.push_back(t * uvScale);
         m.uv2.push_back(t);
     }
-    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+    for (uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u})
         m.indices.push_back(base + i);
 }
 
@@ -164,7 +164,7 @@ std::shared_ptr<Mesh> Mesh::plane(Vec2 size, int divisions) {
     for (uint32_t z = 0; z < n; ++z)
         for (uint32_t x = 0; x < n; ++x) {
             uint32_t a = z * (n + 1) + x, b = a + 1, c = a + n + 1, d = c + 1;
-            for (uint32_t i : {a, d, c, a, b, d})
+            for (uint32_t i : {a, c, d, a, d, b})
                 m->indices.push_back(i);
         }
     m->recalculateBounds();
@@ -200,7 +200,7 @@ std::shared_ptr<Mesh> Mesh::sphere(float radius, int segments) {
     for (uint32_t r = 0; r < static_cast<uint32_t>(rings); ++r)
         for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
             uint32_t a = r * w + s, b = a + 1, c = a + w, d = c + 1;
-            for (uint32_t i : {a, c, d, a, d, b})
+            for (uint32_t i : {a, d, c, a, b, d})
                 m->indices.push_back(i);
         }
     m->recalculateBounds();

@@ -30,7 +30,7 @@ struct SubMesh {
 };
 
 /// Vertex streams and triangles in this engine's space (left-handed, front faces
-/// counter-clockwise as seen). Streams other than positions may be empty.
+/// clockwise as seen). Streams other than positions may be empty.
 class Mesh {
 public:
     /// Bone indices and weights: joints hold indices as floats.

@@ -19,9 +19,9 @@ namespace qf {
 namespace {
 
 // glTF is right-handed with z towards the viewer; this space is left-handed with z forward.
-// Mirroring z once at load: points (x, y, -z), rotations (-x, -y, z, w), matrices S·M·S. The
-// triangles keep their order: a face seen counter-clockwise by a glTF camera is seen
-// counter-clockwise by the mirrored camera too, and that is the front here.
+// Mirroring z once at load: points (x, y, -z), rotations (-x, -y, z, w), matrices S·M·S, and
+// each triangle's last two corners swapped: glTF's fronts run counter-clockwise, ours clockwise
+// (as physics, navigation and the baker expect).
 const Mat4 kMirror = glm::scale(Mat4(1), Vec3(1, 1, -1));
 
 struct Reader {
@@ -254,7 +254,8 @@ std::shared_ptr<Model> Model::load(const std::string& path, std::string& error) 
                 return r.fail(fmt::format("mesh \"{}\" has a part of {} indices", gmesh.name, idx.size())),
                        nullptr;
             for (size_t i = 0; i + 2 < idx.size(); i += 3)
-                for (size_t k : {size_t{0}, size_t{1}, size_t{2}}) {
+                // Mirroring z turns glTF's counter-clockwise front faces clockwise, as ours are.
+                for (size_t k : {size_t{0}, size_t{2}, size_t{1}}) {
                     auto v = static_cast<uint32_t>(idx[i + k]);
                     if (v >= count)
                         return r.fail(fmt::format("mesh \"{}\" has index {} past {} vertices", gmesh.name, v,

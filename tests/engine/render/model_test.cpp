@@ -76,10 +76,10 @@ TEST_F(Files, GltfSpaceBecomesOursOnceAtLoad) {
     ASSERT_TRUE(model) << error;
     ASSERT_EQ(model->meshes.size(), 1u);
     const Mesh& m = *model->meshes[0];
-    // z negated: the face that pointed along glTF's +z now points along our -z, and a camera
-    // mirrored with it still sees it counter-clockwise, so the triangle keeps its order...
+    // z negated: the face that pointed along glTF's +z now points along our -z; its corners are
+    // swapped so that it runs clockwise, as fronts do here...
     EXPECT_EQ(m.positions[1], Vec3(1, 0, -1));
-    EXPECT_EQ(m.indices, (std::vector<uint32_t>{0, 1, 2}));
+    EXPECT_EQ(m.indices, (std::vector<uint32_t>{0, 2, 1}));
     // ...and its normal, worked out from the triangle, agrees with the mirror.
     EXPECT_NEAR(m.normals[0].z, -1, 1e-5);
     const Model::Node& tri = model->nodes[1];
