@@ -1,18 +1,25 @@
 // The game: options, the wiring of one device, and the frame loop.
 
 #include "app/content_paths.hpp"
+#include "app/input_bridge.hpp"
 #include "app/options.hpp"
 #include "engine/audio/audio_service.hpp"
 #include "engine/base/clock.hpp"
 #include "engine/base/log.hpp"
 #include "engine/engine_types.hpp"
+#include "engine/input/desktop_fingers.hpp"
+#include "engine/input/input.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/settings_file.hpp"
 #include "engine/platform/window.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/render/graphics.hpp"
+#include "engine/render/interface_drawer.hpp"
 #include "engine/scene/device.hpp"
 #include "engine/scene/scene_files.hpp"
 #include "engine/scene/schema.hpp"
+#include "engine/ui/draw_list.hpp"
+#include "engine/ui/event_system.hpp"
 #include "game/game_types.hpp"
 
 #include <atomic>
@@ -77,7 +84,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::unique_ptr<qf::Graphics> graphics = qf::Graphics::create(error);
-    if (!graphics) {
+    std::unique_ptr<qf::InterfaceDrawer> interfaceDrawer =
+        graphics ? qf::InterfaceDrawer::create(error) : nullptr;
+    if (!graphics || !interfaceDrawer) {
         qf::log::error("{}", error);
         return 1;
     }
@@ -103,14 +112,36 @@ int main(int argc, char** argv) {
     }
     qf::log::info("scene \"{}\" loaded", first);
 
+    // Input: real fingers with --touch (the mouse standing in for one), else the desktop's keys and
+    // mouse standing in for two thumbs, from the key map in the content.
+    qf::Input& input = qf::Input::of(device);
+    qf::DesktopKeyMap keyMap;
+    if (options.touch) {
+        device.app().setPlatform(qf::PlatformKind::Mobile);
+        input.setMouseActsAsFinger(true);
+    } else if (qf::loadDesktopKeyMap(paths.content + "/input/desktop.yaml", keyMap, error)) {
+        input.useDesktopFingers(&keyMap);
+    } else {
+        qf::log::error("{}", error);
+        return 1;
+    }
+    qf::InputBridge bridge(input);
+
     device.app().setScreenSize(window->width(), window->height());
     device.addFrameBeginHook([&] {
-        if (!window->pollEvents()) device.app().quit();
+        if (!window->pollEvents(&bridge)) device.app().quit();
+        window->setPointerCaptured(!options.touch && input.cursorLocked());
         device.app().setScreenSize(window->width(), window->height());
     });
     double lastDraw = clock.now();
+    qf::DrawList drawList;
     device.addFrameEndHook([&] {
         graphics->render(device, window->width(), window->height());
+        drawList = {};
+        qf::EventSystem::of(device).buildDrawList(drawList);
+        qf::Camera* camera = qf::Camera::main(device);
+        interfaceDrawer->draw(drawList, window->width(), window->height(),
+                              camera ? camera->viewProjection() : qf::Mat4(1));
         window->present();
         double now = clock.now();
         graphics->reportFrameTime(static_cast<float>(now - lastDraw));

@@ -3,6 +3,7 @@
 #include "engine/audio/audio_clip.hpp"
 #include "engine/base/log.hpp"
 
+#include <alsa/asoundlib.h>
 #include <cstdlib>
 
 #define AL_ALEXT_PROTOTYPES
@@ -127,9 +128,14 @@ void setUpContext(ALCcontext* context) {
 
 } // namespace
 
+namespace {
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+} // namespace
+
 std::unique_ptr<AudioDevice> AudioDevice::open() {
-    // The library's own error lines would say the same as our one warning, less plainly.
+    // The libraries' own error lines would say the same as our one warning, less plainly.
     setenv("ALSOFT_LOGLEVEL", "0", 0);
+    snd_lib_error_set_handler(quietAlsa);
     auto impl = std::make_unique<Impl>();
     impl->device = alcOpenDevice(nullptr);
     if (!impl->device) {

@@ -50,6 +50,8 @@ public:
     void setReachability(NetworkReachability r) { reachability_ = r; }
 
     PlatformKind platform() const { return platform_; }
+    /// The platform layer says what it runs on (a desktop made a phone by --touch, say).
+    void setPlatform(PlatformKind platform) { platform_ = platform; }
     bool isMobile() const { return platform_ == PlatformKind::Mobile; }
 
     int screenWidth() const { return screenWidth_; }

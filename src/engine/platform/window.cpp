@@ -3,6 +3,7 @@
 #include "engine/base/log.hpp"
 
 #include <SDL2/SDL.h>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,6 +12,7 @@ namespace qf {
 struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    bool captured = false;
     ~Impl() {
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
@@ -103,16 +105,64 @@ void Window::setSize(int width, int height) {
     readSize();
 }
 
-bool Window::pollEvents() {
+bool Window::pollEvents(WindowInput* input) {
     resized_ = false;
     bool open = true;
+    int windowW = 1, windowH = 1;
+    SDL_GetWindowSize(impl_->window, &windowW, &windowH);
+    // Window coordinates to drawable pixels from the bottom left (they differ on dense screens).
+    float sx = static_cast<float>(width_) / static_cast<float>(std::max(1, windowW));
+    float sy = static_cast<float>(height_) / static_cast<float>(std::max(1, windowH));
+    auto toPixels = [&](float x, float y) { return Vec2(x * sx, static_cast<float>(height_) - y * sy); };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) open = false;
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+        if (!input) continue;
+        switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            input->key(SDL_GetKeyName(e.key.keysym.sym), e.type == SDL_KEYDOWN, e.key.repeat != 0);
+            break;
+        case SDL_TEXTINPUT:
+            input->text(e.text.text);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break; // fingers come as fingers
+            input->mouseMotion(
+                toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)),
+                Vec2(static_cast<float>(e.motion.xrel) * sx, -static_cast<float>(e.motion.yrel) * sy));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+            input->mouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
+            break;
+        }
+        case SDL_MOUSEWHEEL:
+            input->mouseWheel(Vec2(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int phase = e.type == SDL_FINGERDOWN ? 0 : e.type == SDL_FINGERMOTION ? 1 : 3;
+            Vec2 p(e.tfinger.x * static_cast<float>(width_), (1 - e.tfinger.y) * static_cast<float>(height_));
+            input->touch(static_cast<int>(e.tfinger.fingerId & 0x7fffffff), phase, p);
+            break;
+        }
+        default:
+            break;
+        }
     }
     readSize();
     return open;
+}
+
+void Window::setPointerCaptured(bool captured) {
+    if (impl_->captured == captured) return;
+    impl_->captured = captured;
+    SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
 }
 
 void Window::present() {

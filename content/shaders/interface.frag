@@ -1,0 +1,15 @@
+// Mode 0: plain colour; 1: glyph coverage in the red channel; 2: a picture.
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform int uMode;
+uniform float uFlipV;
+out vec4 fragColor;
+void main() {
+    vec2 uv = vec2(vUv.x, mix(vUv.y, 1.0 - vUv.y, uFlipV));
+    vec4 c = vColor;
+    if (uMode == 1) c.a *= texture(uTexture, uv).r;
+    if (uMode == 2) c *= texture(uTexture, uv);
+    fragColor = c;
+}
