@@ -1,0 +1,67 @@
+#include "engine/render/interface_drawer.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/draw_list.hpp"
+#include "engine/ui/event_system.hpp"
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/text.hpp"
+#include "render_fixture.hpp"
+
+namespace qf::test {
+namespace {
+
+class InterfacePixels : public RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        std::string error;
+        drawer = InterfaceDrawer::create(error);
+        ASSERT_TRUE(drawer) << error;
+        camera().backgroundColor = Vec4(0, 0, 0, 1);
+        canvas = &device.scene().create("Canvas");
+        canvas->add<Canvas>();
+        group = &canvas->add<CanvasGroup>();
+    }
+    Object& element(const char* name, Vec2 at, Vec2 size) {
+        Object& o = device.scene().create(name, &canvas->transform());
+        RectTransform& r = o.add<RectTransform>();
+        r.anchorMin = r.anchorMax = r.pivot = Vec2(0);
+        r.anchoredPosition = at;
+        r.sizeDelta = size;
+        return o;
+    }
+    void drawWithInterface() {
+        draw();
+        DrawList list;
+        EventSystem::of(device.device()).buildDrawList(list);
+        drawer->draw(list, kSize, kSize, Mat4(1));
+        pixels = Graphics::readPixels(0, 0, kSize, kSize);
+    }
+    std::unique_ptr<InterfaceDrawer> drawer;
+    Object* canvas = nullptr;
+    CanvasGroup* group = nullptr;
+};
+
+TEST_F(InterfacePixels, PanelsAndTextAreDrawnOverThePictureWithGroupAlpha) {
+    element("Panel", {8, 8}, {20, 20}).add<Image>().color = Vec4(1, 0, 0, 1);
+    Object& label = element("Label", {0, 36}, {64, 28});
+    Text& t = label.add<Text>();
+    t.text = "<color=#00ff00ff>WW</color>";
+    t.fontSize = 24;
+    drawWithInterface();
+    EXPECT_GT(at(18, 18).x, 240);
+    EXPECT_LT(at(18, 18).y, 10);
+    EXPECT_LT(brightness(40, 18), 10); // beside the panel: the picture, black
+    int green = 0;
+    for (int y = 36; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            green += at(x, y).y > 128 && at(x, y).x < 64;
+    EXPECT_GT(green, 30); // the glyphs, in the colour of their markup
+
+    group->alpha = 0.5f;
+    drawWithInterface();
+    EXPECT_NEAR(at(18, 18).x, 128, 12);
+}
+
+} // namespace
+} // namespace qf::test
