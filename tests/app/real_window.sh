@@ -1,0 +1,26 @@
+#!/bin/sh
+# Starts the game in a real window on a virtual display, presses keys and moves the mouse the way a
+# player would, reads the screen back and stops the game. Usage: real_window.sh GAME SETTINGS SHOT
+set -eu
+game=$1 settings=$2 shot=$3
+for tool in Xvfb xdotool import convert; do
+    command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
+done
+display=:$((90 + $$ % 800))
+Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null || true' EXIT
+sleep 1
+DISPLAY=$display "$game" --settings "$settings" --size 1280x720 &
+game_pid=$!
+sleep 3
+DISPLAY=$display xdotool mousemove 640 360 click 1 key w keydown d sleep 0.3 keyup d mousemove_relative 40 0
+sleep 1
+DISPLAY=$display import -window root "$shot"
+kill -TERM "$game_pid"
+wait "$game_pid"
+status=$?
+mean=$(convert "$shot" -colorspace Gray -format "%[fx:mean]" info:)
+echo "exit $status mean $mean"
+# The room is dark but not black, and the game stops cleanly when asked.
+awk -v m="$mean" -v s="$status" 'BEGIN { exit !(s == 0 && m > 0.05) }'
