@@ -23,7 +23,7 @@ struct JitterSettings {
 
 struct JitterStats {
     int decoded = 0;
-    int recovered = 0; // rebuilt from the next packet's correction data
+    int recovered = 0; // decoded from the next packet: its correction data, or concealment if it has none
     int concealed = 0;
     int late = 0;
     int duplicates = 0;
