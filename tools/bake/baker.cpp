@@ -37,7 +37,7 @@ struct Kind {
     void (*bake)(Fields&, const std::string&, std::vector<BakedFile>&);
 };
 constexpr Kind kKinds[] = {
-    {"texture", 1, bakeTexture},
+    {"texture", 2, bakeTexture},
     {"sound", 1, bakeSound},
     {"prop", 1, bakeProp},
     {"room", 1, bakeRoom},

@@ -134,9 +134,9 @@ Pattern wallpaper(Fields& f, uint32_t seed) {
         p.colour = glm::mix(ground, ink, motif * 0.8f) * (1 - ageing * 0.25f * yellow) +
                    Vec3(0.05f, 0.03f, -0.04f) * ageing * yellow;
         p.height = 0.5f + 0.15f * motif;
-        p.edge = 1 - smoothstep(0, 0.02f,
-                                std::min(wrap01(uv.x * static_cast<float>(rolls)),
-                                         1 - wrap01(uv.x * static_cast<float>(rolls))));
+        // Roll joins fall between the tile's edges, so the repeat does not land on a join.
+        const float roll = wrap01(uv.x * static_cast<float>(rolls) + 0.5f);
+        p.edge = 1 - smoothstep(0, 0.02f, std::min(roll, 1 - roll));
         return p;
     };
 }
