@@ -1,0 +1,13 @@
+#pragma once
+// The component types the baker checks scenes against.
+
+namespace qf {
+class TypeRegistry;
+}
+
+namespace qf::bake {
+
+/// The engine's types, and the game's once it registers its own here.
+void registerSceneTypes(TypeRegistry& registry);
+
+} // namespace qf::bake
