@@ -16,7 +16,8 @@ quillfen_setup() {
         return 0
     fi
     local installed
-    installed=$(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${wanted[@]}" 2>/dev/null | awk '$2 ~ /^ii/ {print $1}')
+    # dpkg-query fails when any package is unknown to it, which is exactly the case being looked for.
+    installed=$( (dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${wanted[@]}" 2>/dev/null || true) | awk '$2 ~ /^ii/ {print $1}')
     local p
     for p in "${wanted[@]}"; do
         grep -qx "$p" <<<"$installed" || missing+=("$p")
