@@ -27,7 +27,9 @@ void TypeObjectPool::describe(Record<TypeObjectPool>& r) {
     r.field("type", &TypeObjectPool::type);
 }
 
-void ManageObjects::describe(Schema<ManageObjects>& s) { s.field("objetos", &ManageObjects::objetos); }
+void ManageObjects::describe(Schema<ManageObjects>& s) {
+    s.field("objetos", &ManageObjects::objetos);
+}
 
 PickupObj* ManageObjects::GetObject(int idPool, int idView) const {
     for (const TypeObjectPool& pool : objetos) {
@@ -56,11 +58,13 @@ void ManageObjects::PlayerLeft(const Player& player) {
 }
 
 void ManageObjects::onEnable() {
-    if (ManageEvent* hub = ManageEvent::eventos()) hub->PlayerLeftRoom.subscribe(this, &ManageObjects::PlayerLeft);
+    if (ManageEvent* hub = ManageEvent::eventos())
+        hub->PlayerLeftRoom.subscribe(this, &ManageObjects::PlayerLeft);
 }
 
 void ManageObjects::onDisable() {
-    if (ManageEvent* hub = ManageEvent::eventos()) hub->PlayerLeftRoom.unsubscribe(this, &ManageObjects::PlayerLeft);
+    if (ManageEvent* hub = ManageEvent::eventos())
+        hub->PlayerLeftRoom.unsubscribe(this, &ManageObjects::PlayerLeft);
 }
 
 void ManageObjects::onStart() {

@@ -15,10 +15,11 @@ struct Player;
 enum class TypeObject { Important = 0, NotImportant = 1, Mixed = 2, Gun = 3 };
 template <>
 struct EnumNames<TypeObject> {
-    static constexpr std::pair<std::string_view, TypeObject> values[] = {{"Important", TypeObject::Important},
-                                                                          {"NotImportant", TypeObject::NotImportant},
-                                                                          {"Mixed", TypeObject::Mixed},
-                                                                          {"Gun", TypeObject::Gun}};
+    static constexpr std::pair<std::string_view, TypeObject> values[] = {
+        {"Important", TypeObject::Important},
+        {"NotImportant", TypeObject::NotImportant},
+        {"Mixed", TypeObject::Mixed},
+        {"Gun", TypeObject::Gun}};
 };
 
 /// A zone of a pool, and how many of its objects are shown at the start.

@@ -25,8 +25,10 @@ public:
     // Own path on the sender's device, mirror path ("Clone") on the others.
     virtual void InteractuarRpc(const std::string& /*owner*/, float /*lag*/) {}
     virtual void InteractuarRpcClone(const std::string& /*owner*/, float /*lag*/) {}
-    virtual void InteractuarRpcWithData(const std::string& /*owner*/, const Values& /*datos*/, float /*lag*/) {}
-    virtual void InteractuarRpcCloneWithData(const std::string& /*owner*/, const Values& /*datos*/, float /*lag*/) {}
+    virtual void InteractuarRpcWithData(const std::string& /*owner*/, const Values& /*datos*/,
+                                        float /*lag*/) {}
+    virtual void InteractuarRpcCloneWithData(const std::string& /*owner*/, const Values& /*datos*/,
+                                             float /*lag*/) {}
     virtual void PosicionarJugadorRpc(const std::string& /*owner*/) {}
     virtual void PosicionarJugadorRpcClone(const std::string& /*owner*/) {}
     virtual void LeaveRpc(bool /*wasComplete*/) {}

@@ -16,7 +16,8 @@ public:
 protected:
     void onEnable() override { ManageEvent::eventos()->PlayerCounter.subscribe(this, &Listener::OnCounter); }
     void onDisable() override {
-        if (ManageEvent* hub = ManageEvent::eventos()) hub->PlayerCounter.unsubscribe(this, &Listener::OnCounter);
+        if (ManageEvent* hub = ManageEvent::eventos())
+            hub->PlayerCounter.unsubscribe(this, &Listener::OnCounter);
     }
 };
 
