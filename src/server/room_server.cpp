@@ -21,7 +21,13 @@ namespace {
 struct Bucket {
     double tokens = 0;
     double last = 0;
+    bool started = false;
     bool take(double now, double rate, double amount = 1) {
+        if (!started) {
+            started = true;
+            tokens = 2 * rate;
+            last = now;
+        }
         tokens = std::min(2 * rate, tokens + (now - last) * rate);
         last = now;
         if (tokens < amount) return false;
@@ -251,7 +257,8 @@ void RoomServer::handle(Session& s, Message& m) {
         if (needRoom()) call(s, m);
         return;
     case Kind::State:
-        if (needRoom()) state(s, m);
+        // Unreliable records may overtake the reliable leave; late ones are no offence.
+        if (inRoom) state(s, m);
         return;
     case Kind::RequestOwner:
         if (needRoom() && request()) requestOwner(s, m);

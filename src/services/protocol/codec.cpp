@@ -19,6 +19,22 @@ struct Sink {
 };
 using Packer = msgpack::packer<Sink>;
 
+// The packer writes integral floating-point numbers as integers; a boxed float must stay a float.
+void putFloat(Sink& sink, float f) {
+    uint32_t u = std::bit_cast<uint32_t>(f);
+    char b[5] = {static_cast<char>(0xca), static_cast<char>(u >> 24), static_cast<char>(u >> 16),
+                 static_cast<char>(u >> 8), static_cast<char>(u)};
+    sink.write(b, 5);
+}
+void putDouble(Sink& sink, double d) {
+    uint64_t u = std::bit_cast<uint64_t>(d);
+    char b[9];
+    b[0] = static_cast<char>(0xcb);
+    for (int i = 0; i < 8; ++i)
+        b[1 + i] = static_cast<char>(u >> (56 - 8 * i));
+    sink.write(b, 9);
+}
+
 void putFloats(Packer& pk, int8_t type, const float* f, int n) {
     char bytes[16];
     for (int i = 0; i < n; ++i) {
@@ -30,7 +46,7 @@ void putFloats(Packer& pk, int8_t type, const float* f, int n) {
     pk.pack_ext_body(bytes, static_cast<uint32_t>(n * 4));
 }
 
-void putValue(Packer& pk, const Value& v) {
+void putValue(Sink& sink, Packer& pk, const Value& v) {
     switch (v.kind()) {
     case Value::Kind::None:
         pk.pack_nil();
@@ -42,7 +58,7 @@ void putValue(Packer& pk, const Value& v) {
         pk.pack_int32(v.asInt());
         break;
     case Value::Kind::Float:
-        pk.pack_float(v.asFloat());
+        putFloat(sink, v.asFloat());
         break;
     case Value::Kind::String:
         pk.pack(v.asString());
@@ -63,11 +79,11 @@ void putValue(Packer& pk, const Value& v) {
     }
 }
 
-void putProps(Packer& pk, const Properties& props) {
+void putProps(Sink& sink, Packer& pk, const Properties& props) {
     pk.pack_map(static_cast<uint32_t>(props.size()));
     for (const auto& [k, v] : props) {
         pk.pack(k);
-        putValue(pk, v);
+        putValue(sink, pk, v);
     }
 }
 
@@ -253,10 +269,10 @@ void encode(const Message& m, std::vector<uint8_t>& out) {
             pk.pack_uint32(m.seq);
             break;
         case 6:
-            pk.pack_double(m.time);
+            putDouble(sink, m.time);
             break;
         case 7:
-            pk.pack_double(m.serverTime);
+            putDouble(sink, m.serverTime);
             break;
         case 8:
             pk.pack(m.name);
@@ -280,17 +296,17 @@ void encode(const Message& m, std::vector<uint8_t>& out) {
                 if (a.list) {
                     pk.pack_array(static_cast<uint32_t>(a.items.size()));
                     for (const Value& v : a.items)
-                        putValue(pk, v);
+                        putValue(sink, pk, v);
                 } else {
-                    putValue(pk, a.value);
+                    putValue(sink, pk, a.value);
                 }
             }
             break;
         case 13:
-            putProps(pk, m.props);
+            putProps(sink, pk, m.props);
             break;
         case 14:
-            putProps(pk, m.createProps);
+            putProps(sink, pk, m.createProps);
             break;
         }
     }
@@ -312,7 +328,7 @@ bool decode(const uint8_t* data, size_t size, Message& out, std::string& error, 
         return false;
     }
     size_t widest = std::max({limits.maxArgs, limits.maxListItems, kFieldCount});
-    msgpack::unpack_limit bound(widest, limits.maxProperties, limits.maxString, 0, 16, 3);
+    msgpack::unpack_limit bound(widest, limits.maxProperties, limits.maxString, 0, 17, 3);
     msgpack::object_handle handle;
     size_t offset = 0;
     try {

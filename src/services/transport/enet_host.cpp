@@ -115,8 +115,7 @@ private:
         PeerId id = next_++;
         peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
         peers_[id] = peer;
-        enet_peer_throttle_configure(peer, 5000, 2, 0);
-        enet_peer_timeout(peer, 0, 3000, static_cast<enet_uint32>(kTimeout * 1000));
+        enet_peer_timeout(peer, 32, 3000, static_cast<enet_uint32>(kTimeout * 1000));
         return id;
     }
 
@@ -126,6 +125,8 @@ private:
         case ENET_EVENT_TYPE_CONNECT: {
             PeerId id = ev.peer->data ? static_cast<PeerId>(reinterpret_cast<uintptr_t>(ev.peer->data))
                                       : adopt(ev.peer);
+            // Only once connected: the handshake checks that these did not change meanwhile.
+            enet_peer_throttle_configure(ev.peer, 5000, 2, 0);
             out.type = HostEvent::Type::Connected;
             out.peer = id;
             break;

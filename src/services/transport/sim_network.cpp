@@ -241,10 +241,7 @@ void SimHost::disconnect(PeerId peer) {
     ev.type = HostEvent::Type::Disconnected;
     ev.peer = link.remotePeer;
     s.reliable(net_.clock_.now(), *this, link, std::move(ev));
-    if (SimHost* other = s.hosts[static_cast<size_t>(link.remote)]) {
-        auto rit = other->links_.find(link.remotePeer);
-        if (rit != other->links_.end()) rit->second.closed = true;
-    }
+    // The other side closes when the goodbye reaches it, after what was sent before it.
     link.closed = true;
     HostEvent local;
     local.type = HostEvent::Type::Disconnected;
