@@ -212,6 +212,59 @@ TEST_P(RoomService, OwnedStreamsMoveCopiesAndOwnershipMovesWithRequests) {
         [&] { return distance(ana.shared->transform().position(), Vec3(-2, 1, 0)) < 0.05f; }, 20));
 }
 
+TEST_P(RoomService, SceneLoadsForTheRoomAndMessagesWaitForIt) {
+    auto& ana = world.add("ana");
+    auto& ben = world.add("ben");
+    for (auto* p : {&ana, &ben}) {
+        p->client->automaticallySyncScene = true;
+        ASSERT_TRUE(world.enter(*p, "scene"));
+    }
+    {
+        DeviceScope scope(*ana.device);
+        ASSERT_TRUE(ana.client->loadLevel("Game"));
+    }
+    world.step();
+    ASSERT_EQ(ana.device->scene().name(), "Game");
+    auto door = [](RoomWorld::Peer& p) { return p.client->findView(RoomWorld::kDoorView); };
+    ASSERT_NE(door(ana), nullptr);
+    {
+        // Sent at once: it reaches the others after their scene load, which it follows.
+        DeviceScope scope(*ana.device);
+        door(ana)->rpc("Note", Target::OthersBuffered, "open");
+        // Spawned objects went with the old scene; the new one gets its own.
+        ana.avatar = ana.client->instantiate("Avatar", Vec3(0), Quat(1, 0, 0, 0));
+    }
+    ASSERT_TRUE(
+        world.runUntil([&] { return door(ben) && !door(ben)->object().get<Recorder>()->notes.empty(); }, 20));
+    EXPECT_EQ(ben.device->scene().name(), "Game");
+    EXPECT_EQ(door(ben)->object().get<Recorder>()->notes, (std::vector<std::string>{"ana:open"}));
+    uint32_t newAvatar = ana.avatar->get<NetworkView>()->viewId();
+    ASSERT_TRUE(world.runUntil([&] { return ben.client->findView(newAvatar) != nullptr; }, 20));
+    EXPECT_EQ(ben.client->findView(net::makeView(1, 1)), nullptr) << "the avatar of the old scene is gone";
+
+    // A late joiner loads the room's scene first, then gets what was kept for it.
+    auto& cleo = world.add("cleo");
+    cleo.client->automaticallySyncScene = true;
+    ASSERT_TRUE(world.enter(cleo, "scene"));
+    ASSERT_TRUE(world.runUntil(
+        [&] { return door(cleo) && !door(cleo)->object().get<Recorder>()->notes.empty(); }, 20));
+    EXPECT_EQ(door(cleo)->object().get<Recorder>()->notes, (std::vector<std::string>{"ana:open"}));
+    EXPECT_NE(cleo.client->findView(newAvatar), nullptr);
+    EXPECT_EQ(cleo.client->findView(net::makeView(1, 1)), nullptr);
+
+    // A paused queue holds what arrives until it runs again.
+    ben.client->isMessageQueueRunning = false;
+    {
+        DeviceScope scope(*ana.device);
+        door(ana)->rpc("Note", Target::Others, "shut");
+    }
+    world.run(3);
+    EXPECT_EQ(door(ben)->object().get<Recorder>()->notes.size(), 1u);
+    ben.client->isMessageQueueRunning = true;
+    ASSERT_TRUE(world.runUntil([&] { return door(ben)->object().get<Recorder>()->notes.size() == 2; }, 20));
+    EXPECT_EQ(door(ben)->object().get<Recorder>()->notes.back(), "ana:shut");
+}
+
 Backend sim(std::string name, net::LinkProfile p, double tolerance = 0.02) {
     return Backend{std::move(name), false, p, tolerance};
 }

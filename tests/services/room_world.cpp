@@ -29,6 +29,13 @@ Object* makeNetObject(Device& device, std::string_view name, Vec3 p, Quat r,
     return &o;
 }
 
+bool TwoScenes::build(Scene& scene, std::string&) {
+    if (scene.name() == "Game")
+        makeNetObject(scene.device(), "Door", Vec3(0), Quat(1, 0, 0, 0),
+                      [](Object& o) { o.get<NetworkView>()->assign(RoomWorld::kDoorView, 0, false, {}); });
+    return true;
+}
+
 RoomWorld::RoomWorld(Backend backend, uint64_t seed)
     : backend_(std::move(backend))
     , clock_(1)
@@ -69,7 +76,7 @@ RoomWorld::Peer& RoomWorld::add(std::string nickname) {
     auto p = std::make_unique<Peer>();
     p->nickname = nickname;
     p->device =
-        std::make_unique<Device>(DeviceConfig{&clock_, seed_ + peers_.size(), nullptr, nullptr, nickname});
+        std::make_unique<Device>(DeviceConfig{&clock_, seed_ + peers_.size(), &scenes_, nullptr, nickname});
     if (backend_.udp) {
         std::string error;
         p->host = net::openEnetClient(1, error);

@@ -42,9 +42,22 @@ inline void PrintTo(const Backend& b, std::ostream* os) {
     *os << b.name;
 }
 
+/// Two scenes: "Lobby" (empty) and "Game", which holds a networked "Door" with view id 7.
+class TwoScenes final : public SceneCatalog {
+public:
+    int count() const override { return 2; }
+    std::string nameAt(int index) const override { return index == 0 ? "Lobby" : index == 1 ? "Game" : ""; }
+    int indexOf(std::string_view name) const override {
+        return name == "Lobby" ? 0 : name == "Game" ? 1 : -1;
+    }
+    bool prepare(std::string_view, std::string&) override { return true; }
+    bool build(Scene& scene, std::string& error) override;
+};
+
 class RoomWorld {
 public:
     static constexpr uint32_t kSharedView = 5;
+    static constexpr uint32_t kDoorView = 7;
 
     explicit RoomWorld(Backend backend, uint64_t seed = 7);
     ~RoomWorld();
@@ -89,6 +102,7 @@ private:
     std::unique_ptr<server::RoomServer> server_;
     uint16_t port_ = 5055;
     uint64_t seed_;
+    TwoScenes scenes_;
     std::vector<std::unique_ptr<Peer>> peers_;
 };
 
