@@ -265,6 +265,35 @@ TEST_P(RoomService, SceneLoadsForTheRoomAndMessagesWaitForIt) {
     EXPECT_EQ(door(ben)->object().get<Recorder>()->notes.back(), "ana:shut");
 }
 
+TEST(RoomServiceStalls, AShortStallDelaysALongOneDisconnects) {
+    RoomWorld world(Backend{"wifi", false, net::LinkProfile::wifi()});
+    ASSERT_TRUE(world.startServer());
+    auto& ana = world.add("ana");
+    auto& ben = world.add("ben");
+    ASSERT_TRUE(world.enter(ana, "stall"));
+    ASSERT_TRUE(world.enter(ben, "stall"));
+    ASSERT_TRUE(world.runUntil([&] { return ana.client->players().size() == 2; }, 10));
+
+    world.sim()->stall(*ben.host, 2);
+    {
+        DeviceScope scope(*ana.device);
+        ana.shared->rpc("Note", Target::Others, "during");
+    }
+    world.run(1.5);
+    EXPECT_TRUE(ben.sharedLog().notes.empty());
+    ASSERT_TRUE(world.runUntil([&] { return !ben.sharedLog().notes.empty(); }, 5));
+    EXPECT_EQ(ana.client->players().size(), 2u) << "a short stall loses nobody";
+
+    std::vector<net::Cause> causes;
+    ben.client->disconnected.subscribe(&causes, [&](net::Cause c) { causes.push_back(c); });
+    double at = world.now();
+    world.sim()->stall(*ben.host, 7);
+    ASSERT_TRUE(world.runUntil([&] { return ana.client->players().size() == 1; }, 10));
+    EXPECT_LT(world.now() - at, 8.0);
+    ASSERT_TRUE(world.runUntil([&] { return !causes.empty(); }, 10));
+    EXPECT_EQ(causes[0], net::Cause::Timeout);
+}
+
 Backend sim(std::string name, net::LinkProfile p, double tolerance = 0.02) {
     return Backend{std::move(name), false, p, tolerance};
 }

@@ -104,7 +104,7 @@ enum class Kind : uint8_t {
     JoinFailed,    // code = cause, flags: 1 create, 2 random
     PlayerEntered, // actor, name = nickname, props, flags: 1 listed before you joined
     PlayerLeft,    // actor, code = cause
-    MasterChanged, // actor
+    MasterChanged, // reserved: the master travels with Joined and PlayerLeft
     RoomState,     // flags: 1 open, 2 visible
     RoomProps,     // actor = setter, props = changed
     PlayerProps,   // actor, props = changed

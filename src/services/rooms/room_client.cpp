@@ -25,7 +25,7 @@ public:
 
 constexpr uint32_t kOpen = 1, kVisible = 2, kCreated = 4;
 constexpr uint32_t kFailCreate = 1, kFailRandom = 2;
-constexpr size_t kTimeSamples = 16;
+constexpr size_t kTimeSamples = 64;
 
 bool argsFinite(const net::Args& args) {
     for (const net::Arg& a : args) {
@@ -511,7 +511,7 @@ void RoomClient::ping() {
     double now = device_.clock().now();
     if (now < nextPing_) return;
     // Quick samples first, for a good start; then a slow watch on the offset.
-    nextPing_ = now + (pings_ < 10 ? 0.1 : 1.0);
+    nextPing_ = now + (pings_ < 10 ? 0.1 : 0.5);
     ++pings_;
     Message m;
     m.kind = Kind::Ping;
