@@ -302,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(Networks, RoomService,
                          ::testing::Values(sim("perfect", net::LinkProfile::perfect()),
                                            sim("wifi", net::LinkProfile::wifi()),
                                            sim("bad", net::LinkProfile::bad()),
-                                           sim("terrible", net::LinkProfile::terrible(), 0.1),
+                                           sim("terrible", net::LinkProfile::terrible()),
                                            Backend{"udp", true, {}, 0.02}),
                          [](const auto& info) { return info.param.name; });
 

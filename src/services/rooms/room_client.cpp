@@ -583,14 +583,22 @@ void RoomClient::handle(const Message& m) {
         return;
     case Kind::Pong: {
         double now = device_.clock().now();
-        double rtt = now - m.time;
-        if (rtt < 0 || m.time <= 0) return;
-        samples_.push_back({rtt, m.serverTime + rtt / 2 - now});
+        if (m.time <= 0 || m.time > now) return;
+        samples_.push_back({m.time, now, m.serverTime});
         if (samples_.size() > kTimeSamples) samples_.pop_front();
-        // The quickest round trip says the most about the offset.
-        auto best = std::min_element(samples_.begin(), samples_.end(),
-                                     [](const Sample& a, const Sample& b) { return a.rtt < b.rtt; });
-        offset_ = best->offset;
+        // Each answer bounds the offset from both sides: the server read its clock after the
+        // ping left and before the pong came back. The tightest bounds of recent answers meet
+        // near the truth even when each trip alone is slow and uneven.
+        double low = -1e300, high = 1e300;
+        const Sample* quickest = &samples_.front();
+        for (const Sample& x : samples_) {
+            low = std::max(low, x.serverTime - x.received);
+            high = std::min(high, x.serverTime - x.sent);
+            if (x.received - x.sent < quickest->received - quickest->sent) quickest = &x;
+        }
+        // Bounds that cross mean a clock jumped: trust the quickest trip alone.
+        offset_ =
+            low <= high ? (low + high) / 2 : quickest->serverTime - (quickest->sent + quickest->received) / 2;
         synced_ = true;
         return;
     }

@@ -201,8 +201,9 @@ private:
     double nextPing_ = 0;
     int pings_ = 0;
     struct Sample {
-        double rtt;
-        double offset;
+        double sent;       // this device's clock
+        double received;   // this device's clock
+        double serverTime; // the server's, somewhere between the two
     };
     std::deque<Sample> samples_;
     double offset_ = 0;
