@@ -46,7 +46,7 @@ struct Shard {
     std::vector<std::vector<Player>> players; // per host
     std::vector<std::unordered_map<net::PeerId, size_t>> byPeer;
     std::vector<double> latencies;
-    uint64_t callsSent = 0, callsReceived = 0;
+    uint64_t callsSent = 0, callsExpected = 0, callsReceived = 0;
     int inRoom = 0;
 };
 
@@ -86,7 +86,13 @@ void runShard(Shard& shard, uint16_t port, int roomBase) {
                     send(host, p.peer, hello);
                     p.phase = Player::Phase::Greeting;
                 } else if (ev.type == net::HostEvent::Type::Disconnected) {
-                    p.phase = Player::Phase::Failed;
+                    // A connection that never made it in tries again; one lost in a room stays lost.
+                    p.phase = p.phase == Player::Phase::InRoom ? Player::Phase::Failed : Player::Phase::Connecting;
+                    if (p.phase == Player::Phase::Connecting) {
+                        shard.byPeer[h].erase(p.peer);
+                        p.peer = host.connect("127.0.0.1", port);
+                        shard.byPeer[h][p.peer] = it->second;
+                    }
                 } else {
                     net::Message m;
                     std::string error;
@@ -149,6 +155,9 @@ void runShard(Shard& shard, uint16_t port, int roomBase) {
                     c.args = {net::Arg(Value(static_cast<float>(now - whole)))};
                     send(host, p.peer, c);
                     ++shard.callsSent;
+                    size_t first = i - i % 4;
+                    for (size_t k = first; k < first + 4; ++k)
+                        if (k != i && players[k].phase == Player::Phase::InRoom) ++shard.callsExpected;
                 }
             }
             host.flush();
@@ -281,10 +290,11 @@ int main(int argc, char** argv) {
     for (auto& w : workers)
         w.join();
 
-    uint64_t sent = 0, received = 0;
+    uint64_t sent = 0, expected = 0, received = 0;
     std::vector<double> lat;
     for (Shard& s : shards) {
         sent += s.callsSent;
+        expected += s.callsExpected;
         received += s.callsReceived;
         lat.insert(lat.end(), s.latencies.begin(), s.latencies.end());
     }
@@ -293,7 +303,9 @@ int main(int argc, char** argv) {
         lat.empty()
             ? 0
             : lat[std::min(lat.size() - 1, static_cast<size_t>(static_cast<double>(lat.size()) * 0.99))];
-    uint64_t expected = sent * 3;
+    std::fprintf(stderr, "%llu calls sent, %llu deliveries expected, %llu received\n",
+                 static_cast<unsigned long long>(sent), static_cast<unsigned long long>(expected),
+                 static_cast<unsigned long long>(received));
     std::printf("players %d\n", finalPlayers);
     std::printf("calls_lost %lld\n", static_cast<long long>(expected > received ? expected - received : 0));
     std::printf("latency_p99_ms %.2f\n", p99 * 1000);
