@@ -1,0 +1,117 @@
+// quillfen-server as a process: one ready line, players told on SIGTERM, exit status 0; and
+// clear errors for bad options.
+
+#include "services/protocol/codec.hpp"
+#include "services/transport/host.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace qf::net {
+namespace {
+
+struct Child {
+    pid_t pid = -1;
+    int out = -1;
+    std::string firstLine;
+};
+
+Child launch(std::vector<std::string> args) {
+    int fd[2];
+    EXPECT_EQ(pipe(fd), 0);
+    Child c;
+    c.pid = fork();
+    if (c.pid == 0) {
+        dup2(fd[1], 1);
+        dup2(fd[1], 2);
+        std::vector<char*> argv;
+        std::string path = QUILLFEN_SERVER;
+        argv.push_back(path.data());
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(path.c_str(), argv.data());
+        _exit(127);
+    }
+    close(fd[1]);
+    c.out = fd[0];
+    char ch;
+    while (read(c.out, &ch, 1) == 1 && ch != '\n')
+        c.firstLine += ch;
+    return c;
+}
+
+int exitStatus(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(ServerProcess, ServesUntilSigtermThenTellsItsPlayersAndExitsCleanly) {
+    Child server = launch({"--listen", "127.0.0.1", "--port", "0", "--max-players", "10"});
+    ASSERT_NE(server.firstLine.find("ready"), std::string::npos) << server.firstLine;
+    auto colon = server.firstLine.rfind(':');
+    uint16_t port = static_cast<uint16_t>(std::stoi(server.firstLine.substr(colon + 1)));
+
+    std::string error;
+    auto host = openEnetClient(1, error);
+    ASSERT_TRUE(host) << error;
+    PeerId peer = host->connect("127.0.0.1", port);
+    std::vector<Message> got;
+    bool closed = false;
+    auto pumpFor = [&](double seconds, auto done) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until && !done()) {
+            host->service();
+            HostEvent ev;
+            while (host->poll(ev)) {
+                if (ev.type == HostEvent::Type::Connected) {
+                    Message hello;
+                    hello.kind = Kind::Hello;
+                    hello.code = kProtocolVersion;
+                    hello.name = "ana";
+                    auto b = encode(hello);
+                    host->send(peer, b.data(), b.size(), Delivery::Reliable);
+                } else if (ev.type == HostEvent::Type::Received) {
+                    Message m;
+                    if (decode(ev.data.data(), ev.data.size(), m, error)) got.push_back(m);
+                } else {
+                    closed = true;
+                }
+            }
+            host->flush();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    };
+    pumpFor(5, [&] { return !got.empty(); });
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got[0].kind, Kind::Welcome);
+
+    kill(server.pid, SIGTERM);
+    pumpFor(5, [&] { return closed; });
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(got.back().kind, Kind::Dropped);
+    EXPECT_EQ(got.back().code, static_cast<int>(Cause::ServerShutdown));
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(exitStatus(server.pid), 0);
+}
+
+TEST(ServerProcess, BadOptionsAreRefusedWithUsage) {
+    for (std::vector<std::string> args : {std::vector<std::string>{"--port", "70000"},
+                                          {"--max-players", "zero"},
+                                          {"--bogus", "1"},
+                                          {"--port"}}) {
+        Child c = launch(args);
+        EXPECT_NE(c.firstLine.find("quillfen-server:"), std::string::npos) << c.firstLine;
+        EXPECT_EQ(exitStatus(c.pid), 2) << args[0];
+    }
+}
+
+} // namespace
+} // namespace qf::net

@@ -1,0 +1,310 @@
+// The room service end to end: real server logic and real clients, on every simulated network
+// profile and over UDP on loopback.
+
+#include "services/room_world.hpp"
+
+#include <gtest/gtest.h>
+
+namespace qf::test {
+namespace {
+
+using net::Target;
+
+class RoomService : public ::testing::TestWithParam<Backend> {
+protected:
+    RoomWorld world{GetParam()};
+
+    void SetUp() override { ASSERT_TRUE(world.startServer()); }
+
+    /// Every device of the room has `count` notes on the shared object.
+    bool allHave(size_t count) {
+        for (auto& p : world.peers())
+            if (p->client && p->sharedLog().notes.size() < count) return false;
+        return true;
+    }
+};
+
+TEST_P(RoomService, EveryDeviceSeesCallsInTheSameOrder) {
+    std::vector<RoomWorld::Peer*> ps;
+    for (const char* n : {"ana", "ben", "cleo", "dan"})
+        ps.push_back(&world.add(n));
+    for (auto* p : ps)
+        ASSERT_TRUE(world.enter(*p, "order", 4)) << p->nickname;
+    ASSERT_TRUE(world.runUntil([&] { return ps[0]->client->players().size() == 4; }, 10));
+    // Interleaved bursts from all four, sent in the same frames.
+    for (int round = 0; round < 10; ++round) {
+        for (auto* p : ps) {
+            DeviceScope scope(*p->device);
+            p->shared->rpc("Note", Target::AllViaServer, std::to_string(round));
+        }
+        world.step();
+    }
+    ASSERT_TRUE(world.runUntil([&] { return allHave(40); }, 30));
+    for (auto* p : ps)
+        EXPECT_EQ(p->sharedLog().notes, ps[0]->sharedLog().notes) << p->nickname;
+    // Each sender's own calls keep their order.
+    for (auto* sender : ps) {
+        int last = -1;
+        for (const std::string& note : ps[0]->sharedLog().notes)
+            if (note.rfind(sender->nickname + ":", 0) == 0) {
+                int n = std::stoi(note.substr(sender->nickname.size() + 1));
+                EXPECT_EQ(n, last + 1);
+                last = n;
+            }
+    }
+}
+
+TEST_P(RoomService, LateJoinerGetsPropertiesThenSpawnsThenKeptCalls) {
+    auto& ana = world.add("ana");
+    auto& ben = world.add("ben");
+    ASSERT_TRUE(world.enter(ana, "late"));
+    ASSERT_TRUE(world.enter(ben, "late"));
+    {
+        DeviceScope scope(*ana.device);
+        ana.client->setRoomProperties({{"G", Value(0)}, {"R", Value(2)}});
+        ana.client->setPlayerProperties({{"Weapon", Value(3)}});
+        ana.shared->rpc("Note", Target::AllBuffered, "first");
+        ana.avatar->get<NetworkView>()->rpc("Note", Target::OthersBuffered, "on avatar");
+    }
+    {
+        DeviceScope scope(*ben.device);
+        ben.shared->rpc("Note", Target::AllBufferedViaServer, "second");
+        ben.shared->rpc("Note", Target::OthersBuffered, "from ben");
+    }
+    ASSERT_TRUE(world.runUntil(
+        [&] { return ben.sharedLog().notes.size() == 2 && ana.sharedLog().notes.size() == 3; }, 20));
+    // Ben leaves: his kept calls go with him.
+    {
+        DeviceScope scope(*ben.device);
+        ben.client->leaveRoom();
+    }
+    ASSERT_TRUE(world.runUntil([&] { return ana.client->players().size() == 1; }, 20));
+
+    auto& cleo = world.add("cleo");
+    std::vector<std::string> seen;
+    cleo.client->joinedRoom.subscribe(&seen, [&] {
+        const Player* a = cleo.client->player(1);
+        seen.push_back("joined R=" + std::to_string(cleo.client->room().props.at("R").asInt()) +
+                       " weapon=" + (a ? std::to_string(a->props.at("Weapon").asInt()) : "?") +
+                       " views=" + std::to_string(cleo.device->scene().roots().size()));
+    });
+    ASSERT_TRUE(world.enter(cleo, "late"));
+    ASSERT_TRUE(world.runUntil([&] { return cleo.sharedLog().notes.size() >= 1; }, 20));
+    world.run(1);
+    ASSERT_EQ(seen.size(), 1u);
+    // Room and player properties were there when the room was joined; the spawns came after
+    // (only the scene object was there).
+    EXPECT_EQ(seen[0], "joined R=2 weapon=3 views=1");
+    EXPECT_EQ(cleo.sharedLog().notes, (std::vector<std::string>{"ana:first"}));
+    NetworkView* anaAvatar = cleo.client->findView(ana.avatar->get<NetworkView>()->viewId());
+    ASSERT_NE(anaAvatar, nullptr);
+    EXPECT_EQ(anaAvatar->ownerActor(), 1u);
+    EXPECT_FALSE(anaAvatar->isMine());
+    EXPECT_EQ(anaAvatar->object().get<Recorder>()->notes, (std::vector<std::string>{"ana:on avatar"}));
+    EXPECT_EQ(cleo.client->findView(net::makeView(2, 1)), nullptr) << "ben's avatar left with him";
+}
+
+TEST_P(RoomService, MasterLeavingHandsOverToTheLongestStanding) {
+    auto& ana = world.add("ana");
+    auto& ben = world.add("ben");
+    auto& cleo = world.add("cleo");
+    for (auto* p : {&ana, &ben, &cleo})
+        ASSERT_TRUE(world.enter(*p, "master"));
+    ASSERT_TRUE(world.runUntil([&] { return cleo.client->players().size() == 3; }, 10));
+    EXPECT_TRUE(ana.client->isMasterClient());
+    EXPECT_EQ(cleo.client->masterClient()->nickname, "ana");
+    std::vector<std::string> events;
+    uint32_t anaAvatar = ana.avatar->get<NetworkView>()->viewId();
+    cleo.client->playerLeft.subscribe(&events, [&](const Player& p) {
+        events.push_back("left " + p.nickname +
+                         (cleo.client->findView(anaAvatar) ? " avatar still here" : ""));
+    });
+    cleo.client->masterClientSwitched.subscribe(
+        &events, [&](const Player& p) { events.push_back("master " + p.nickname); });
+    {
+        DeviceScope scope(*ana.device);
+        ana.client->leaveRoom();
+    }
+    ASSERT_TRUE(world.runUntil(
+        [&] { return cleo.client->players().size() == 2 && ben.client->players().size() == 2; }, 20));
+    world.run(0.5);
+    EXPECT_EQ(events, (std::vector<std::string>{"left ana avatar still here", "master ben"}));
+    EXPECT_TRUE(ben.client->isMasterClient());
+    EXPECT_FALSE(cleo.client->isMasterClient());
+    EXPECT_EQ(cleo.client->findView(anaAvatar), nullptr);
+    // Only the new master may now set room properties; they reach everyone.
+    {
+        DeviceScope scope(*ben.device);
+        ben.client->setRoomProperties({{"G", Value(1)}});
+    }
+    ASSERT_TRUE(world.runUntil([&] { return cleo.client->room().props.count("G") == 1; }, 20));
+    EXPECT_EQ(world.server()->stats().dropped, 0u);
+}
+
+TEST_P(RoomService, AKilledClientIsNoticedWithinEightSeconds) {
+    auto& ana = world.add("ana");
+    auto& ben = world.add("ben");
+    ASSERT_TRUE(world.enter(ana, "kill"));
+    ASSERT_TRUE(world.enter(ben, "kill"));
+    ASSERT_TRUE(world.runUntil([&] { return ana.client->players().size() == 2; }, 10));
+    double killedAt = world.now();
+    world.kill(ben);
+    ASSERT_TRUE(world.runUntil([&] { return ana.client->players().size() == 1; }, 12));
+    EXPECT_LT(world.now() - killedAt, 8.0);
+    EXPECT_EQ(world.server()->playerCount(), 1u);
+}
+
+TEST_P(RoomService, AKilledServerDisconnectsEveryoneWithATimeout) {
+    auto& ana = world.add("ana");
+    ASSERT_TRUE(world.enter(ana, "gone"));
+    std::vector<net::Cause> causes;
+    ana.client->disconnected.subscribe(&causes, [&](net::Cause c) { causes.push_back(c); });
+    double killedAt = world.now();
+    world.killServer();
+    ASSERT_TRUE(world.runUntil([&] { return !causes.empty(); }, 12));
+    EXPECT_LT(world.now() - killedAt, 8.0);
+    EXPECT_EQ(causes, (std::vector<net::Cause>{net::Cause::Timeout}));
+    EXPECT_FALSE(ana.client->inRoom());
+    EXPECT_EQ(ana.avatar ? ana.device->scene().find("Avatar") : nullptr, nullptr) << "spawned objects go";
+}
+
+TEST_P(RoomService, ClockAgreesWithTheServerAndCallsCarryTheirSendTime) {
+    auto& ana = world.add("ana");
+    auto& ben = world.add("ben");
+    ASSERT_TRUE(world.enter(ana, "clock"));
+    ASSERT_TRUE(world.enter(ben, "clock"));
+    world.run(world.backend().udp ? 3 : 30);
+    for (auto* p : {&ana, &ben})
+        EXPECT_NEAR(p->client->time(), world.server()->now(), world.backend().clockTolerance) << p->nickname;
+    {
+        DeviceScope scope(*ana.device);
+        ana.shared->rpc("Note", Target::Others, "t");
+    }
+    ASSERT_TRUE(world.runUntil([&] { return !ben.sharedLog().lags.empty(); }, 20));
+    // The lag is the time the call took, never negative beyond the clock's error.
+    EXPECT_GT(ben.sharedLog().lags[0], -world.backend().clockTolerance);
+    EXPECT_LT(ben.sharedLog().lags[0],
+              2 * world.backend().profile.latency + 2 * world.backend().profile.jitter + 5);
+}
+
+TEST_P(RoomService, OwnedStreamsMoveCopiesAndOwnershipMovesWithRequests) {
+    auto& ana = world.add("ana");
+    auto& ben = world.add("ben");
+    ASSERT_TRUE(world.enter(ana, "stream"));
+    ASSERT_TRUE(world.enter(ben, "stream"));
+    uint32_t id = ana.avatar->get<NetworkView>()->viewId();
+    ASSERT_TRUE(world.runUntil([&] { return ben.client->findView(id) != nullptr; }, 10));
+    ana.avatar->transform().setPosition(Vec3(4, 0, 7));
+    ASSERT_TRUE(world.runUntil(
+        [&] { return distance(ben.client->findView(id)->transform().position(), Vec3(4, 0, 7)) < 0.05f; },
+        20));
+    // The scene object streams from the master until someone asks for it.
+    EXPECT_TRUE(ana.shared->isMine());
+    EXPECT_FALSE(ben.shared->isMine());
+    {
+        DeviceScope scope(*ben.device);
+        ben.shared->requestOwnership();
+    }
+    ASSERT_TRUE(world.runUntil([&] { return ana.shared->ownerActor() == 2 && ben.shared->isMine(); }, 20));
+    EXPECT_FALSE(ana.shared->isMine());
+    ben.shared->transform().setPosition(Vec3(-2, 1, 0));
+    ASSERT_TRUE(world.runUntil(
+        [&] { return distance(ana.shared->transform().position(), Vec3(-2, 1, 0)) < 0.05f; }, 20));
+}
+
+TEST_P(RoomService, SceneLoadsForTheRoomAndMessagesWaitForIt) {
+    auto& ana = world.add("ana");
+    auto& ben = world.add("ben");
+    for (auto* p : {&ana, &ben}) {
+        p->client->automaticallySyncScene = true;
+        ASSERT_TRUE(world.enter(*p, "scene"));
+    }
+    {
+        DeviceScope scope(*ana.device);
+        ASSERT_TRUE(ana.client->loadLevel("Game"));
+    }
+    world.step();
+    ASSERT_EQ(ana.device->scene().name(), "Game");
+    auto door = [](RoomWorld::Peer& p) { return p.client->findView(RoomWorld::kDoorView); };
+    ASSERT_NE(door(ana), nullptr);
+    {
+        // Sent at once: it reaches the others after their scene load, which it follows.
+        DeviceScope scope(*ana.device);
+        door(ana)->rpc("Note", Target::OthersBuffered, "open");
+        // Spawned objects went with the old scene; the new one gets its own.
+        ana.avatar = ana.client->instantiate("Avatar", Vec3(0), Quat(1, 0, 0, 0));
+    }
+    ASSERT_TRUE(
+        world.runUntil([&] { return door(ben) && !door(ben)->object().get<Recorder>()->notes.empty(); }, 20));
+    EXPECT_EQ(ben.device->scene().name(), "Game");
+    EXPECT_EQ(door(ben)->object().get<Recorder>()->notes, (std::vector<std::string>{"ana:open"}));
+    uint32_t newAvatar = ana.avatar->get<NetworkView>()->viewId();
+    ASSERT_TRUE(world.runUntil([&] { return ben.client->findView(newAvatar) != nullptr; }, 20));
+    EXPECT_EQ(ben.client->findView(net::makeView(1, 1)), nullptr) << "the avatar of the old scene is gone";
+
+    // A late joiner loads the room's scene first, then gets what was kept for it.
+    auto& cleo = world.add("cleo");
+    cleo.client->automaticallySyncScene = true;
+    ASSERT_TRUE(world.enter(cleo, "scene"));
+    ASSERT_TRUE(world.runUntil(
+        [&] { return door(cleo) && !door(cleo)->object().get<Recorder>()->notes.empty(); }, 20));
+    EXPECT_EQ(door(cleo)->object().get<Recorder>()->notes, (std::vector<std::string>{"ana:open"}));
+    EXPECT_NE(cleo.client->findView(newAvatar), nullptr);
+    EXPECT_EQ(cleo.client->findView(net::makeView(1, 1)), nullptr);
+
+    // A paused queue holds what arrives until it runs again.
+    ben.client->isMessageQueueRunning = false;
+    {
+        DeviceScope scope(*ana.device);
+        door(ana)->rpc("Note", Target::Others, "shut");
+    }
+    world.run(3);
+    EXPECT_EQ(door(ben)->object().get<Recorder>()->notes.size(), 1u);
+    ben.client->isMessageQueueRunning = true;
+    ASSERT_TRUE(world.runUntil([&] { return door(ben)->object().get<Recorder>()->notes.size() == 2; }, 20));
+    EXPECT_EQ(door(ben)->object().get<Recorder>()->notes.back(), "ana:shut");
+}
+
+TEST(RoomServiceStalls, AShortStallDelaysALongOneDisconnects) {
+    RoomWorld world(Backend{"wifi", false, net::LinkProfile::wifi()});
+    ASSERT_TRUE(world.startServer());
+    auto& ana = world.add("ana");
+    auto& ben = world.add("ben");
+    ASSERT_TRUE(world.enter(ana, "stall"));
+    ASSERT_TRUE(world.enter(ben, "stall"));
+    ASSERT_TRUE(world.runUntil([&] { return ana.client->players().size() == 2; }, 10));
+
+    world.sim()->stall(*ben.host, 2);
+    {
+        DeviceScope scope(*ana.device);
+        ana.shared->rpc("Note", Target::Others, "during");
+    }
+    world.run(1.5);
+    EXPECT_TRUE(ben.sharedLog().notes.empty());
+    ASSERT_TRUE(world.runUntil([&] { return !ben.sharedLog().notes.empty(); }, 5));
+    EXPECT_EQ(ana.client->players().size(), 2u) << "a short stall loses nobody";
+
+    std::vector<net::Cause> causes;
+    ben.client->disconnected.subscribe(&causes, [&](net::Cause c) { causes.push_back(c); });
+    double at = world.now();
+    world.sim()->stall(*ben.host, 7);
+    ASSERT_TRUE(world.runUntil([&] { return ana.client->players().size() == 1; }, 10));
+    EXPECT_LT(world.now() - at, 8.0);
+    ASSERT_TRUE(world.runUntil([&] { return !causes.empty(); }, 10));
+    EXPECT_EQ(causes[0], net::Cause::Timeout);
+}
+
+Backend sim(std::string name, net::LinkProfile p, double tolerance = 0.02) {
+    return Backend{std::move(name), false, p, tolerance};
+}
+
+INSTANTIATE_TEST_SUITE_P(Networks, RoomService,
+                         ::testing::Values(sim("perfect", net::LinkProfile::perfect()),
+                                           sim("wifi", net::LinkProfile::wifi()),
+                                           sim("bad", net::LinkProfile::bad()),
+                                           sim("terrible", net::LinkProfile::terrible()),
+                                           Backend{"udp", true, {}, 0.02}),
+                         [](const auto& info) { return info.param.name; });
+
+} // namespace
+} // namespace qf::test
