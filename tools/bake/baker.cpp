@@ -1,5 +1,6 @@
 #include "bake/baker.hpp"
 
+#include "bake/light_stage.hpp"
 #include "bake/prop.hpp"
 #include "bake/room.hpp"
 #include "bake/sound.hpp"
@@ -291,6 +292,15 @@ BakeResult bake(const BakeOptions& options) {
         }
         std::string error;
         if (!writeFile(out / kStateFile, state, error)) result.errors.push_back(error);
+    }
+
+    // Light needs the models and textures above, so it comes after them.
+    if (!options.checkOnly && result.ok() && fs::exists(content / "scenes" / "build.yaml", ec)) {
+        LightStageResult light = bakeLight({options.contentDir, options.outDir, options.jobs,
+                                            options.progress, false, options.registerTypes});
+        result.lightBaked = std::move(light.baked);
+        result.lightUpToDate = std::move(light.upToDate);
+        result.errors.insert(result.errors.end(), light.errors.begin(), light.errors.end());
     }
 
     if (options.checkScenes && fs::exists(content / "scenes" / "build.yaml", ec)) {

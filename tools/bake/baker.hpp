@@ -29,9 +29,11 @@ struct BakeOptions {
 };
 
 struct BakeResult {
-    std::vector<std::string> baked;    // recipes baked this run, sorted, relative to recipes/
-    std::vector<std::string> upToDate; // recipes whose outputs were already current
-    std::vector<std::string> errors;   // "file:line: message"
+    std::vector<std::string> baked;         // recipes baked this run, sorted, relative to recipes/
+    std::vector<std::string> upToDate;      // recipes whose outputs were already current
+    std::vector<std::string> lightBaked;    // scenes whose light was traced this run
+    std::vector<std::string> lightUpToDate; // scenes whose baked light was current
+    std::vector<std::string> errors;        // "file:line: message"
     double seconds = 0;
     bool ok() const { return errors.empty(); }
 };
