@@ -47,6 +47,9 @@ std::vector<BakedFile> bakeRecipe(const DocNode& recipe, const std::string& stem
 /// The version of the code that bakes `kind`, folded into each recipe's stamp; 0 for no such kind.
 int kindVersion(std::string_view kind);
 
+/// Writes a whole file or, on failure, leaves the old one; the error names the file.
+bool writeFile(const std::string& path, const std::string& bytes, std::string& error);
+
 /// Builds every scene and template of the content folder; the mistakes, one a line.
 std::string checkScenes(const std::string& contentDir, const std::string& assetsDir,
                         const std::function<void(TypeRegistry&)>& registerTypes);

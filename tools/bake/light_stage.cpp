@@ -1,5 +1,6 @@
 #include "bake/light_stage.hpp"
 
+#include "bake/baker.hpp"
 #include "bake/light_trace.hpp"
 #include "bake/png.hpp"
 #include "bake/recipe.hpp"
@@ -86,20 +87,10 @@ std::string readText(const fs::path& path) {
 }
 
 bool writeText(const fs::path& path, const std::string& bytes, std::vector<std::string>& errors) {
-    fs::path temporary = path;
-    temporary += ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            errors.push_back(fmt::format("{}: cannot write", path.string()));
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temporary, path, ec);
-    if (ec) errors.push_back(fmt::format("{}: cannot write ({})", path.string(), ec.message()));
-    return !ec;
+    std::string error;
+    if (writeFile(path.string(), bytes, error)) return true;
+    errors.push_back(error);
+    return false;
 }
 
 /// One MeshRenderer's triangles in world space, with the albedo of each from its material.
