@@ -1,5 +1,6 @@
 #include "bake/baker.hpp"
 
+#include "bake/light_stage.hpp"
 #include "bake/prop.hpp"
 #include "bake/room.hpp"
 #include "bake/sound.hpp"
@@ -77,7 +78,24 @@ std::map<std::string, Stamp> readState(const fs::path& file) {
     return state;
 }
 
-bool writeFile(const fs::path& path, const std::string& bytes, std::string& error) {
+std::string readFile(const fs::path& path, bool& ok) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    ok = static_cast<bool>(in) || in.eof();
+    return ss.str();
+}
+
+// The kind named by a recipe, read without judging the rest (that is the bake's job).
+std::string_view kindOf(const DocNode& recipe) {
+    const DocNode* kind = recipe.isMap() ? recipe.get("kind") : nullptr;
+    return kind && kind->isScalar() ? std::string_view(kind->scalar) : std::string_view();
+}
+
+} // namespace
+
+bool writeFile(const std::string& file, const std::string& bytes, std::string& error) {
+    const fs::path path(file);
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
     fs::path temporary = path;
@@ -97,22 +115,6 @@ bool writeFile(const fs::path& path, const std::string& bytes, std::string& erro
     }
     return true;
 }
-
-std::string readFile(const fs::path& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    ok = static_cast<bool>(in) || in.eof();
-    return ss.str();
-}
-
-// The kind named by a recipe, read without judging the rest (that is the bake's job).
-std::string_view kindOf(const DocNode& recipe) {
-    const DocNode* kind = recipe.isMap() ? recipe.get("kind") : nullptr;
-    return kind && kind->isScalar() ? std::string_view(kind->scalar) : std::string_view();
-}
-
-} // namespace
 
 int kindVersion(std::string_view kind) {
     for (const Kind& k : kKinds)
@@ -215,7 +217,7 @@ BakeResult bake(const BakeOptions& options) {
                         const auto t0 = std::chrono::steady_clock::now();
                         std::vector<BakedFile> files = bakeRecipe(doc, stem);
                         for (const BakedFile& file : files) {
-                            if (!writeFile(out / file.path, file.bytes, error)) break;
+                            if (!writeFile((out / file.path).string(), file.bytes, error)) break;
                             stamp.outputs.push_back(file.path);
                             for (const std::string& need : file.needs)
                                 if (std::find(stamp.needs.begin(), stamp.needs.end(), need) ==
@@ -290,7 +292,16 @@ BakeResult bake(const BakeOptions& options) {
             state += "\n";
         }
         std::string error;
-        if (!writeFile(out / kStateFile, state, error)) result.errors.push_back(error);
+        if (!writeFile((out / kStateFile).string(), state, error)) result.errors.push_back(error);
+    }
+
+    // Light needs the models and textures above, so it comes after them.
+    if (!options.checkOnly && result.ok() && fs::exists(content / "scenes" / "build.yaml", ec)) {
+        LightStageResult light = bakeLight({options.contentDir, options.outDir, options.jobs,
+                                            options.progress, false, options.registerTypes});
+        result.lightBaked = std::move(light.baked);
+        result.lightUpToDate = std::move(light.upToDate);
+        result.errors.insert(result.errors.end(), light.errors.begin(), light.errors.end());
     }
 
     if (options.checkScenes && fs::exists(content / "scenes" / "build.yaml", ec)) {

@@ -29,9 +29,11 @@ struct BakeOptions {
 };
 
 struct BakeResult {
-    std::vector<std::string> baked;    // recipes baked this run, sorted, relative to recipes/
-    std::vector<std::string> upToDate; // recipes whose outputs were already current
-    std::vector<std::string> errors;   // "file:line: message"
+    std::vector<std::string> baked;         // recipes baked this run, sorted, relative to recipes/
+    std::vector<std::string> upToDate;      // recipes whose outputs were already current
+    std::vector<std::string> lightBaked;    // scenes whose light was traced this run
+    std::vector<std::string> lightUpToDate; // scenes whose baked light was current
+    std::vector<std::string> errors;        // "file:line: message"
     double seconds = 0;
     bool ok() const { return errors.empty(); }
 };
@@ -44,6 +46,9 @@ std::vector<BakedFile> bakeRecipe(const DocNode& recipe, const std::string& stem
 
 /// The version of the code that bakes `kind`, folded into each recipe's stamp; 0 for no such kind.
 int kindVersion(std::string_view kind);
+
+/// Writes a whole file or, on failure, leaves the old one; the error names the file.
+bool writeFile(const std::string& path, const std::string& bytes, std::string& error);
 
 /// Builds every scene and template of the content folder; the mistakes, one a line.
 std::string checkScenes(const std::string& contentDir, const std::string& assetsDir,

@@ -20,6 +20,7 @@ void registerRenderTypes(TypeRegistry& registry) {
     registry.add<LensFlare>("LensFlare");
     registry.add<LightmapSettings>("LightmapSettings");
     registry.add<LightProbeGroup>("LightProbeGroup");
+    registry.add<BakedLight>("BakedLight");
     registry.add<RenderSettings>("RenderSettings");
     registry.add<Sky>("Sky");
     registry.add<ParticleSystem>("ParticleSystem");
