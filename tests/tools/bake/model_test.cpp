@@ -110,14 +110,19 @@ const fs::path& bakedContent() {
     static qf::test::TempDir out;
     static bool baked = false;
     if (!baked) {
+        baked = true;
+        const char* content = std::getenv("QUILLFEN_CONTENT");
+        if (!content) {
+            ADD_FAILURE() << "QUILLFEN_CONTENT names no content folder";
+            return out.path();
+        }
         BakeOptions options;
-        options.contentDir = std::getenv("QUILLFEN_CONTENT");
+        options.contentDir = content;
         options.outDir = out.string();
         options.progress = false;
         options.checkScenes = false;
         BakeResult result = bake(options);
         EXPECT_TRUE(result.ok());
-        baked = true;
     }
     return out.path();
 }
