@@ -145,6 +145,9 @@ Routine SetVolume::SetVolumeTo1(float target) {
         sourceVolume = v;
         writeVolume();
     });
+    // The last step falls short of the target by up to a frame; a volume that stays is set exact.
+    sourceVolume = target;
+    writeVolume();
     if (target <= 0 && source && source->isPlaying()) {
         if (destruir)
             scene().destroy(object());
@@ -165,6 +168,7 @@ Routine SetVolume::ISetModifiereValue() {
         modifierValue = v;
         writeVolume();
     });
+    modifierValue = modifier.amountToReach;
     writeVolume();
 }
 
