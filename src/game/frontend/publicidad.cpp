@@ -18,6 +18,10 @@ void Publicidad::onCreate() {
         return;
     }
     kept = Ref<Publicidad>(this);
+    Object* root = &object();
+    while (root->parent())
+        root = root->parent();
+    device().keep(*root);
 }
 
 void Publicidad::MostrarIntersticial() {
