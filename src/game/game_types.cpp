@@ -1,22 +1,116 @@
 #include "game/game_types.hpp"
 
 #include "engine/scene/schema.hpp"
+#include "game/core/animated_texture_uvs.hpp"
+#include "game/core/camera_shake.hpp"
 #include "game/core/eventos.hpp"
+#include "game/core/manage_event.hpp"
+#include "game/core/manage_game.hpp"
+#include "game/core/manage_objects.hpp"
+#include "game/core/manage_post_processing.hpp"
 #include "game/core/metodos.hpp"
+#include "game/core/pickup_obj.hpp"
+#include "game/core/pos_bone.hpp"
 #include "game/core/save_load.hpp"
+#include "game/core/scene_helpers.hpp"
+#include "game/core/show_dialog.hpp"
+#include "game/core/sound_manager.hpp"
+#include "game/core/value_tweens.hpp"
+#include "game/frontend/pause_menu.hpp"
+#include "game/frontend/publicidad.hpp"
+#include "game/network/data_multiplayer.hpp"
+#include "game/network/game_status.hpp"
+#include "game/network/name_tags.hpp"
+#include "game/player/control_rising.hpp"
+#include "game/player/controlador.hpp"
+#include "game/player/floating_joystick.hpp"
+#include "game/player/inventory.hpp"
+#include "game/player/inventory_database.hpp"
+#include "game/player/look_back.hpp"
+#include "game/player/look_camera.hpp"
+#include "game/player/player_health.hpp"
+#include "game/player/touch_buttons.hpp"
+#include "game/player/walk_to.hpp"
+#include "game/world/mash_button.hpp"
+#include "game/world/rewarded_hint.hpp"
 
 namespace qf {
 
 namespace {
 void registerCoreTypes(TypeRegistry& r) {
     r.add<SaveLoad>("SaveLoad");
+    r.add<ManageEvent>("ManageEvent");
+    r.add<ManageGame>("ManageGame");
     r.add<Eventos>("Eventos");
     r.add<Metodos>("Metodos");
+    r.add<PickupObj>("PickupObj");
+    r.add<ManageObjects>("ManageObjects");
+    r.add<SoundManager>("SoundManager");
+    r.add<RandomSound>("RandomSound");
+    r.add<SetFade>("SetFade");
+    r.add<SetScale>("SetScale");
+    r.add<SetVolume>("SetVolume");
+    r.add<SetListener>("SetListener");
+    r.add<ShakeSetting>("ShakeSetting");
+    r.add<ShakeCamera>("ShakeCamera");
+    r.add<ManagePostProcessing>("ManagePostProcessing");
+    r.add<ShowDialog>("ShowDialog");
+    r.add<ShowMsm>("ShowMsm");
+    r.add<Movement>("Movement");
+    r.add<FollowTarget>("FollowTarget");
+    r.add<LookAt>("LookAt");
+    r.add<SimulateCam>("SimulateCam");
+    r.add<RotationLock>("RotationLock");
+    r.add<PocisionarXYZ>("PocisionarXYZ");
+    r.add<snow>("snow");
+    r.add<Orbit>("Orbit");
+    r.add<RigibodyMoveRotate>("RigibodyMoveRotate");
+    r.add<FixGround>("FixGround");
+    r.add<AnimatedTextureUVs>("AnimatedTextureUVs");
+    r.add<EnableDisable>("EnableDisable");
+    r.add<BotonClick>("BotonClick");
+    r.add<destroy>("destroy");
+    r.add<ConvertPointToWold>("ConvertPointToWold");
+    r.add<PosBone>("PosBone");
+}
+
+void registerPlayerTypes(TypeRegistry& r) {
+    r.add<controlador>("controlador");
+    r.add<cam>("cam");
+    r.add<ControlRising>("ControlRising");
+    r.add<RisingPoint>("RisingPoint");
+    r.add<DataBaseInventory>("DataBaseInventory");
+    r.add<Inventario>("Inventario");
+    r.add<myJoystick>("myJoystick");
+    r.add<inputMobile>("inputMobile");
+    r.add<playerHealth>("playerHealth");
+    r.add<Posicionar>("Posicionar");
+    r.add<LookBack>("LookBack");
+}
+
+void registerNetworkTypes(TypeRegistry& r) {
+    r.add<DataMultiplayer>("DataMultiplayer");
+    r.add<PointerManage>("PointerManage");
+    r.add<GameStatus>("GameStatus");
+}
+
+void registerWorldTypes(TypeRegistry& r) {
+    r.add<Pistas>("Pistas");
+    r.add<BotonTimeEvents>("BotonTimeEvents");
+}
+
+void registerFrontendTypes(TypeRegistry& r) {
+    r.add<pausa>("pausa");
+    r.add<Publicidad>("Publicidad");
 }
 } // namespace
 
 void registerGameTypes(TypeRegistry& registry) {
     registerCoreTypes(registry);
+    registerPlayerTypes(registry);
+    registerNetworkTypes(registry);
+    registerWorldTypes(registry);
+    registerFrontendTypes(registry);
 }
 
 } // namespace qf

@@ -14,6 +14,7 @@ struct Player;
 class Transform;
 class ItemControl;
 class Hideplace;
+struct ShakeParams;
 
 // The hub's event types, by what their listeners take.
 using OnlyEvent = Event<>;
@@ -31,7 +32,7 @@ using BoolItem = Event<bool, ItemControl*>;
 using IntBool = Event<int, bool>;
 using HidePlace = Event<Hideplace*, const std::string&>;
 using ArrayOnly = Event<const Values&>;
-using Shake = Event<const Values&, int>;
+using Shake = Event<const ShakeParams&, int>; // a preset's parameters, the target shaker
 
 /// The event hub of a scene: a fixed set of named events that any code raises and components
 /// listen to. The first hub of a scene registers itself; a second removes itself.

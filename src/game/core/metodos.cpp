@@ -4,7 +4,9 @@
 #include "engine/scene/device.hpp"
 #include "engine/scene/object.hpp"
 #include "engine/scene/schema.hpp"
+#include "engine/ui/event_system.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -12,6 +14,35 @@ namespace qf {
 
 void Metodos::describe(Schema<Metodos>& s) {
     s.field("AvoidName", &Metodos::AvoidName);
+    s.field("layerUI", &Metodos::layerUI);
+}
+
+std::vector<RaycastResult> Metodos::GetEventSystemRaycastResults(Vec2 pos) {
+    Device* d = Device::current();
+    EventSystem* events = d ? EventSystem::find(*d) : nullptr;
+    return events ? events->raycastAll(pos) : std::vector<RaycastResult>{};
+}
+
+bool Metodos::IsOverUI(Vec2 pos, const std::vector<std::string>* byTag,
+                       const std::vector<std::string>* byName) const {
+    auto listed = [](const std::vector<std::string>& list, const std::string& s) {
+        return std::find(list.begin(), list.end(), s) != list.end();
+    };
+    for (const RaycastResult& hit : GetEventSystemRaycastResults(pos)) {
+        if (!hit.object || hit.object->layer() != layerUI) continue;
+        bool excluded = (byTag && listed(*byTag, hit.object->tag())) ||
+                        (byName && listed(*byName, hit.object->name())) ||
+                        (!byTag && !byName && listed(AvoidName, hit.object->name()));
+        if (!excluded) return true;
+    }
+    return false;
+}
+
+Transform* Metodos::CheckUI(Vec2 pos, const std::string& tag) const {
+    for (const RaycastResult& hit : GetEventSystemRaycastResults(pos))
+        if (hit.object && hit.object->tag() == tag && hit.object->layer() == layerUI)
+            return &hit.object->transform();
+    return nullptr;
 }
 
 float Metodos::FixAngle(float angle, float targetAngle) {

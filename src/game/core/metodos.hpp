@@ -3,6 +3,7 @@
 #include "engine/base/math.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/scene/field_io.hpp"
+#include "engine/ui/pointer_events.hpp"
 
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@ class Metodos : public Component {
 public:
     static void describe(Schema<Metodos>& s);
     std::vector<std::string> AvoidName;
+    /// The interface's layer: only its elements count as over the interface. Scene data, as a
+    /// running device cannot look layers up by name.
+    int layerUI = 5;
 
     // --- angles (degrees); every one ends for any input, a non-finite angle comes back as is ---
     /// `angle` moved by whole turns until it lies within 180 of `targetAngle`.
@@ -49,6 +53,16 @@ public:
     /// A random int in [desde, hasta) other than `lastNumber` (stored back); `desde` without a
     /// draw when `hasta` is below 2.
     static int randomNumber(int& lastNumber, int desde, int hasta);
+
+    // --- the interface under a screen point ---
+    /// Every interface element under `pos`, front first.
+    static std::vector<RaycastResult> GetEventSystemRaycastResults(Vec2 pos);
+    /// Some element on the "UI" layer under `pos` that is not excluded by tag or name (by
+    /// `AvoidName` when the caller gives neither list).
+    bool IsOverUI(Vec2 pos, const std::vector<std::string>* byTag = nullptr,
+                  const std::vector<std::string>* byName = nullptr) const;
+    /// The first element under `pos` on the "UI" layer with that tag; none when there is none.
+    Transform* CheckUI(Vec2 pos, const std::string& tag) const;
 
     template <typename T>
     static std::vector<T> JoinList(const std::vector<T>& first, const std::vector<T>& second) {

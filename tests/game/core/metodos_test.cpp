@@ -1,4 +1,5 @@
 #include "engine/scene/object.hpp"
+#include "engine/ui/ui_fixture.hpp"
 #include "game/core/metodos.hpp"
 #include "support/test_device.hpp"
 
@@ -92,6 +93,35 @@ TEST(NaturalSort, NumbersCompareAsNumbers) {
     EXPECT_EQ(v, (std::vector<std::string>{"item 1", "item2b", "item2", "item10", "item"}));
     std::sort(v.begin(), v.end(), NaturalSortComparer(false));
     EXPECT_EQ(v.front(), "item");
+}
+
+} // namespace
+} // namespace qf
+
+namespace qf {
+namespace {
+
+TEST(MetodosInterface, OverTheInterfaceUnlessTheElementIsExcluded) {
+    test::UiFixture ui;
+    DeviceScope scope(ui.dev.device());
+    RectTransform& stick = ui.element("Stick", nullptr, {0, 0, 100, 100});
+    RectTransform& button = ui.element("Fire", nullptr, {200, 0, 100, 100});
+    ui.element("Decal", nullptr, {400, 0, 100, 100});
+    Metodos& mt = ui.dev.scene().create("Helpers").add<Metodos>();
+    for (RectTransform* r : {&stick, &button})
+        r->object().setLayer(mt.layerUI);
+    button.object().setTag("boton");
+    mt.AvoidName = {"Stick"};
+    const std::vector<std::string> stickName{"Stick"}, buttonTag{"boton"}, none;
+    EXPECT_FALSE(mt.IsOverUI({50, 50}));              // named in AvoidName
+    EXPECT_TRUE(mt.IsOverUI({50, 50}, &none, &none)); // the caller's lists replace it
+    EXPECT_FALSE(mt.IsOverUI({50, 50}, nullptr, &stickName));
+    EXPECT_TRUE(mt.IsOverUI({250, 50}));
+    EXPECT_FALSE(mt.IsOverUI({250, 50}, &buttonTag, nullptr));
+    EXPECT_FALSE(mt.IsOverUI({450, 50})); // not on the interface's layer
+    EXPECT_EQ(mt.CheckUI({250, 50}, "boton"), &button.object().transform());
+    EXPECT_EQ(mt.CheckUI({50, 50}, "boton"), nullptr);
+    EXPECT_EQ(Metodos::GetEventSystemRaycastResults({450, 50}).size(), 1u);
 }
 
 } // namespace

@@ -1,0 +1,24 @@
+#pragma once
+// The game's ad manager, as far as the game core asks it for an interstitial.
+
+#include "engine/scene/component.hpp"
+
+namespace qf {
+
+/// The single ad manager of the run, kept across scene loads.
+class Publicidad : public Component {
+public:
+    /// The kept instance of the device whose frame runs; none before the first scene made it.
+    static Publicidad* publicidad();
+    /// An interstitial is loaded and can be shown.
+    bool intersticialCargado = false;
+    /// The interstitial is on screen.
+    bool intersticialVisible = false;
+    /// Shows the loaded interstitial when it can be shown; otherwise nothing.
+    void MostrarIntersticial();
+
+protected:
+    void onCreate() override;
+};
+
+} // namespace qf

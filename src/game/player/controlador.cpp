@@ -1,0 +1,19 @@
+#include "game/player/controlador.hpp"
+
+#include "engine/scene/object.hpp"
+#include "engine/scene/schema.hpp"
+#include "game/core/manage_game.hpp"
+#include "services/rooms/network_view.hpp"
+
+namespace qf {
+
+void controlador::describe(Schema<controlador>& s) {
+    s.field("genero", &controlador::genero);
+}
+
+void controlador::onCreate() {
+    ManageGame* mg = ManageGame::mg();
+    if (mg && mg->IsMultiplayer) mg->AddPlayer(object().get<NetworkView>());
+}
+
+} // namespace qf

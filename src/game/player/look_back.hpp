@@ -1,0 +1,11 @@
+#pragma once
+// The look-back gesture.
+
+#include "engine/scene/component.hpp"
+
+namespace qf {
+
+/// The look-back gesture.
+class LookBack : public Component {};
+
+} // namespace qf
