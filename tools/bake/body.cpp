@@ -250,17 +250,33 @@ void surfaceNets(const std::vector<BodyShape>& shapes, Vec3 lo, float cell, glm:
                 }
 }
 
+// True when one joint is the other or lies up to two joints above or below it.
+bool related(const Skeleton& skeleton, int a, int b) {
+    for (int pass = 0; pass < 2; ++pass, std::swap(a, b))
+        for (int j = a, hops = 0; j >= 0 && hops <= 2; j = skeleton.joint(j).parent, ++hops)
+            if (j == b) return true;
+    return false;
+}
+
 // Weights from how near each shape's surface is: shapes within a few centimetres share the vertex.
-void skinWeights(const std::vector<BodyShape>& shapes, Vec3 p, glm::u8vec4& joints, Vec4& weights) {
+// Only joints near the nearest shape's in the skeleton count, so that a hand resting against a
+// thigh does not follow the leg.
+void skinWeights(const Skeleton& skeleton, const std::vector<BodyShape>& shapes, Vec3 p, glm::u8vec4& joints,
+                 Vec4& weights) {
     constexpr float kFalloff = 0.018f;
     std::vector<std::pair<float, int>> byJoint;
     float nearest = 1e9f;
+    int owner = 0;
     std::vector<float> d(shapes.size());
     for (size_t i = 0; i < shapes.size(); ++i) {
         d[i] = shapes[i].cut ? 1e9f : shapeDistance(shapes[i], p);
-        nearest = std::min(nearest, d[i]);
+        if (d[i] < nearest) {
+            nearest = d[i];
+            owner = shapes[i].joint;
+        }
     }
     for (size_t i = 0; i < shapes.size(); ++i) {
+        if (!related(skeleton, owner, shapes[i].joint)) continue;
         const float w = std::exp(-(d[i] - nearest) / kFalloff);
         if (w < 1e-3f) continue;
         auto it = std::find_if(byJoint.begin(), byJoint.end(),
@@ -330,7 +346,6 @@ BodyRecipe readBody(Fields& recipe, const Skeleton& skeleton) {
 }
 
 SkinnedMesh meshBody(const BodyRecipe& body, const Skeleton& skeleton) {
-    (void)skeleton;
     Vec3 lo(1e9f), hi(-1e9f);
     for (const BodyShape& s : body.shapes)
         if (!s.cut) growBounds(s, lo, hi);
@@ -378,7 +393,7 @@ SkinnedMesh meshBody(const BodyRecipe& body, const Skeleton& skeleton) {
                                                  : Vec2(p.x, p.y);
         glm::u8vec4 joints;
         Vec4 weights;
-        skinWeights(body.shapes, p, joints, weights);
+        skinWeights(skeleton, body.shapes, p, joints, weights);
         mesh.positions.push_back(p);
         mesh.normals.push_back(normal);
         mesh.uvs.push_back(uv / mat.tile);

@@ -200,7 +200,7 @@ private:
                 const float u = (p - g.stance) / (1 - g.stance);
                 z += g.stride * ease(Ease::InOut, u);
                 feet[s].y += g.lift * std::sin(kPi * u) * (1 - 0.3f * u);
-                pitch[s] = 25 * std::sin(kPi * u) - 10 * std::sin(2 * kPi * u);
+                pitch[s] = 22 * std::sin(2 * kPi * u); // toe down as it leaves, up as it lands
             }
             feet[s].z += z;
         }

@@ -22,12 +22,12 @@ void ModelInstance::onCreate() {
         log::error("{}", error);
         return;
     }
-    // The file's own root would put its name into every joint's path; its nodes come up a level.
+    // The file's own root would put its name into every joint's path; its nodes come up a level
+    // and it stays behind, empty, since the scene is still being built.
     Object& made = file->instantiate(scene(), &transform());
     const std::vector<Transform*> nodes = made.transform().children();
     for (Transform* node : nodes)
         node->setParent(&transform(), false);
-    scene().destroyNow(made);
 }
 
 } // namespace qf
