@@ -1,5 +1,7 @@
 #include "bake/baker.hpp"
 
+#include "bake/body.hpp"
+#include "bake/clips.hpp"
 #include "bake/light_stage.hpp"
 #include "bake/prop.hpp"
 #include "bake/room.hpp"
@@ -38,10 +40,8 @@ struct Kind {
     void (*bake)(Fields&, const std::string&, std::vector<BakedFile>&);
 };
 constexpr Kind kKinds[] = {
-    {"texture", 2, bakeTexture},
-    {"sound", 1, bakeSound},
-    {"prop", 1, bakeProp},
-    {"room", 1, bakeRoom},
+    {"texture", 2, bakeTexture}, {"sound", 1, bakeSound}, {"prop", 1, bakeProp},
+    {"room", 1, bakeRoom},       {"body", 1, bakeBody},   {"clips", 1, bakeClips},
 };
 
 constexpr const char* kStateFile = ".bake-state";

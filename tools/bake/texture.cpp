@@ -180,18 +180,43 @@ Pattern rust(Fields& f, uint32_t seed) {
     };
 }
 
+// Woven cloth: threads over and under each other, faded and pilled in patches.
+Pattern cloth(Fields& f, uint32_t seed) {
+    const Vec3 colour = f.colour("colour", hex(0x3d4148)), colour2 = f.colour("colour2", hex(0x2c2f34));
+    const int threads = f.integer("threads", 64, 4, 512);
+    const float fade = f.number("fade", 0.3f, 0, 1);
+    return [=](Vec2 uv) {
+        const float n = static_cast<float>(threads);
+        const float u = uv.x * n, v = uv.y * n;
+        const bool over = (static_cast<int>(std::floor(u)) + static_cast<int>(std::floor(v))) % 2 == 0;
+        const float across = over ? wrap01(v) : wrap01(u);
+        const float thread = std::sin(kPi * across);
+        const float slub =
+            fractal(uv, over ? Vec2(n / 4, 4) : Vec2(4, n / 4), 2, 0.5f, seed + (over ? 1 : 2));
+        const float patches = fractal(uv, {3, 3}, 5, 0.55f, seed + 3);
+        Pixel p;
+        p.colour =
+            glm::mix(colour, colour2, over ? 0.25f : 0.65f) * (0.75f + 0.35f * thread) * (0.9f + 0.2f * slub);
+        p.colour = glm::mix(p.colour, p.colour * 1.6f + Vec3(0.03f), fade * smoothstep(0.5f, 0.8f, patches));
+        p.height = 0.3f + 0.6f * thread;
+        p.edge = smoothstep(0.55f, 0.8f, patches);
+        return p;
+    };
+}
+
 struct PatternKind {
     std::string_view name;
     Pattern (*make)(Fields&, uint32_t);
 };
 constexpr PatternKind kPatterns[] = {{"planks", planks}, {"wallpaper", wallpaper}, {"plaster", plaster},
-                                     {"tile", tile},     {"brick", brick},         {"rust", rust}};
+                                     {"tile", tile},     {"brick", brick},         {"rust", rust},
+                                     {"cloth", cloth}};
 
 } // namespace
 
 TextureImage makeTexture(Fields& recipe) {
     const std::string pattern =
-        recipe.choice("pattern", {"planks", "wallpaper", "plaster", "tile", "brick", "rust"});
+        recipe.choice("pattern", {"planks", "wallpaper", "plaster", "tile", "brick", "rust", "cloth"});
     TextureImage image;
     image.size = recipe.integer("size", 512, 16, 4096);
     const uint32_t seed = static_cast<uint32_t>(recipe.integer("seed", 1, 0, 1 << 30));

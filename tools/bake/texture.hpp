@@ -1,9 +1,9 @@
 #pragma once
-// Tileable textures from layered noise: planks, wallpaper, plaster, tile, brick and rust, with
+// Tileable textures from layered noise: planks, wallpaper, plaster, tile, brick, rust and cloth, with
 // stains and wear. A recipe:
 //
 //   kind: texture
-//   pattern: planks          # planks, wallpaper, plaster, tile, brick, rust
+//   pattern: planks          # planks, wallpaper, plaster, tile, brick, rust, cloth
 //   size: 512                # pixels a side, a power of two
 //   seed: 4
 //   colour: "#8a6440"        # and the pattern's own colours and counts

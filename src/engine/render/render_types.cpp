@@ -5,6 +5,7 @@
 #include "engine/render/decal.hpp"
 #include "engine/render/environment.hpp"
 #include "engine/render/light.hpp"
+#include "engine/render/model_instance.hpp"
 #include "engine/render/particle_system.hpp"
 #include "engine/render/post_processing.hpp"
 #include "engine/render/renderer.hpp"
@@ -16,6 +17,7 @@ void registerRenderTypes(TypeRegistry& registry) {
     registry.add<Camera>("Camera");
     registry.add<MeshRenderer>("MeshRenderer");
     registry.add<SkinnedMeshRenderer>("SkinnedMeshRenderer");
+    registry.add<ModelInstance>("ModelInstance");
     registry.add<Light>("Light");
     registry.add<LensFlare>("LensFlare");
     registry.add<LightmapSettings>("LightmapSettings");
