@@ -100,8 +100,9 @@ std::vector<Canvas*> EventSystem::canvases() const {
     for (auto& r : canvases_)
         if (Canvas* c = r.get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+        // The world's canvases are part of the picture the screen's are laid over.
         bool wa = a->mode == CanvasMode::WorldSpace, wb = b->mode == CanvasMode::WorldSpace;
-        if (wa != wb) return !wa;
+        if (wa != wb) return wa;
         return a->sortingOrder < b->sortingOrder;
     });
     return out;

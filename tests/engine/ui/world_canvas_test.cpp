@@ -1,4 +1,5 @@
 #include "engine/input/input.hpp"
+#include "engine/ui/draw_list.hpp"
 #include "engine/ui/selectable.hpp"
 #include "engine/ui/slider.hpp"
 #include "ui_fixture.hpp"
@@ -107,6 +108,19 @@ TEST_F(WorldCanvases, OnlyAFrontFacingCanvasAheadOfTheCameraAndWithinReachIsHit)
         });
         EXPECT_EQ(hits(screenOf({-0.5f, 0, 5})).size(), reach > 5 ? 1u : 0u) << reach;
     }
+}
+
+TEST_F(WorldCanvases, AreDrawnUnderTheScreensCanvasesWhateverTheirSortingOrder) {
+    ui.element("Hud", nullptr, {0, 0, 10, 10});
+    Object& note = worldCanvas("Note", {0, 0, 4});
+    note.get<Canvas>()->sortingOrder = 100;
+    ui.element("Paper", &note, {0, 0, 1, 1});
+    ui.dev.frames(1);
+    DrawList list;
+    ui.events().buildDrawList(list);
+    ASSERT_EQ(list.canvases.size(), 2u);
+    EXPECT_TRUE(list.canvases[0].world);
+    EXPECT_FALSE(list.canvases[1].world);
 }
 
 TEST_F(WorldCanvases, PointersPressButtonsAndDragSlidersOnAWorldCanvas) {
