@@ -25,6 +25,8 @@ namespace {
 struct Prompt {
     TypeRegistry types;
     std::unique_ptr<ContentLibrary> library;
+    // Before the device: a dialog still open when the device goes answers into it.
+    std::vector<PermissionAnswer> answers;
     test::TestDevice dev;
     PermissionPrompt* prompt = nullptr;
 
@@ -61,7 +63,6 @@ struct Prompt {
         dev.frames(1);
         return true;
     }
-    std::vector<PermissionAnswer> answers;
     void request() {
         dev->app().requestMicrophone([this](PermissionAnswer a) { answers.push_back(a); });
         dev.frames(1);
