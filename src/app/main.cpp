@@ -9,17 +9,20 @@
 #include "engine/engine_types.hpp"
 #include "engine/input/desktop_fingers.hpp"
 #include "engine/input/input.hpp"
+#include "engine/physics/physics_components.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/settings_file.hpp"
 #include "engine/platform/window.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/graphics.hpp"
 #include "engine/render/interface_drawer.hpp"
+#include "engine/render/render_system.hpp"
 #include "engine/scene/device.hpp"
 #include "engine/scene/scene_files.hpp"
 #include "engine/scene/schema.hpp"
 #include "engine/ui/draw_list.hpp"
 #include "engine/ui/event_system.hpp"
+#include "engine/ui/permission_prompt.hpp"
 #include "game/game_types.hpp"
 
 #include <atomic>
@@ -35,6 +38,28 @@ std::atomic<bool> gStop{false}; // set by SIGINT and SIGTERM; read by the loop
 
 void onSignal(int) {
     gStop = true;
+}
+
+/// The camera the player looks through: the main camera, else (a test room without one) the
+/// first that draws.
+qf::Camera* viewCamera(qf::Device& device) {
+    if (qf::Camera* main = qf::Camera::main(device)) return main;
+    auto* rs = device.scene().findSystem<qf::RenderSystem>();
+    return rs && !rs->cameras.empty() ? rs->cameras.front() : nullptr;
+}
+
+/// Pointers reach world canvases along the view camera's ray, as far as the first solid thing.
+std::optional<qf::ScreenRay> pointerRay(qf::Device& device, qf::Vec2 screenPoint) {
+    qf::Camera* camera = viewCamera(device);
+    if (!camera) return std::nullopt;
+    const qf::Ray ray = camera->screenPointToRay(screenPoint);
+    qf::ScreenRay out{ray.origin, ray.direction, &camera->object()};
+    out.reach = camera->farClip;
+    // A little past the wall, so that a note pinned flat on it still counts.
+    if (auto wall = qf::physicsOf(device.scene())
+                        .raycast(ray.origin, ray.direction, out.reach, qf::LayerMask::everything(), false))
+        out.reach = wall->distance + 0.02f;
+    return out;
 }
 
 } // namespace
@@ -119,6 +144,14 @@ int main(int argc, char** argv) {
     if (options.touch) {
         device.app().setPlatform(qf::PlatformKind::Mobile);
         input.setMouseActsAsFinger(true);
+        // A phone asks the player before the microphone is used; our own dialog stands in for the
+        // system's.
+        qf::DeviceScope scope(device);
+        qf::Object* prompt =
+            qf::instantiate(library, device.keptScene(), "ui/permission_prompt", qf::Vec3(0), qf::kIdentity);
+        if (!prompt) return 1;
+        device.keep(*prompt);
+        prompt->get<qf::PermissionPrompt>()->answerMicrophoneRequests();
     } else if (qf::loadDesktopKeyMap(paths.content + "/input/desktop.yaml", keyMap, error)) {
         input.useDesktopFingers(&keyMap);
     } else {
@@ -126,6 +159,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     qf::InputBridge bridge(input);
+    qf::EventSystem::of(device).setRaySource([&device](qf::Vec2 p) { return pointerRay(device, p); });
 
     device.app().setScreenSize(window->width(), window->height());
     device.addFrameBeginHook([&] {
@@ -139,7 +173,7 @@ int main(int argc, char** argv) {
         graphics->render(device, window->width(), window->height());
         drawList = {};
         qf::EventSystem::of(device).buildDrawList(drawList);
-        qf::Camera* camera = qf::Camera::main(device);
+        qf::Camera* camera = viewCamera(device);
         interfaceDrawer->draw(drawList, window->width(), window->height(),
                               camera ? camera->viewProjection() : qf::Mat4(1));
         window->present();

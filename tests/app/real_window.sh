@@ -17,10 +17,20 @@ sleep 3
 DISPLAY=$display xdotool mousemove 640 360 click 1 key w keydown d sleep 0.3 keyup d mousemove_relative 40 0
 sleep 1
 DISPLAY=$display import -window root "$shot"
+# The proving room's panels: Escape frees the pointer, the panel's Hush button empties the lamp's
+# bar and the Knock button on the note pinned to the far wall (a world canvas) fills it again.
+bar() { DISPLAY=$display import -window root -crop 1x1+1000+170 -format "%[fx:r]" info:; }
+DISPLAY=$display xdotool key Escape sleep 0.3 mousemove 1008 260 click 1
+sleep 0.5
+hushed=$(bar)
+DISPLAY=$display xdotool mousemove 551 262 click 1
+sleep 0.5
+knocked=$(bar)
 kill -TERM "$game_pid"
 wait "$game_pid"
 status=$?
 mean=$(convert "$shot" -colorspace Gray -format "%[fx:mean]" info:)
-echo "exit $status mean $mean"
-# The room is dark but not black, and the game stops cleanly when asked.
-awk -v m="$mean" -v s="$status" 'BEGIN { exit !(s == 0 && m > 0.05) }'
+echo "exit $status mean $mean bar red after hush $hushed after knock $knocked"
+# The room is dark but not black, the buttons reach the bar, and the game stops cleanly when asked.
+awk -v m="$mean" -v s="$status" -v h="$hushed" -v k="$knocked" \
+    'BEGIN { exit !(s == 0 && m > 0.05 && h < 0.2 && k > 0.5) }'

@@ -40,7 +40,7 @@ struct DrawList {
     static constexpr uint32_t kGlyphs = 1; // the glyph atlas, one coverage byte a pixel
     /// Texture names by index; 0 and 1 are the two above, the rest name image files.
     std::vector<std::string> textures;
-    /// Screen canvases by sorting order, then world canvases.
+    /// World canvases, then screen canvases by sorting order, so that the screen's lie on top.
     std::vector<DrawCanvas> canvases;
     const std::vector<uint8_t>* glyphPixels = nullptr;
     int glyphWidth = 0, glyphHeight = 0;

@@ -34,6 +34,10 @@ void Dropdown::describe(Schema<Dropdown>& schema) {
     schema.field("captionText", &Dropdown::captionText);
     schema.field("itemHeight", &Dropdown::itemHeight);
     schema.field("itemFontSize", &Dropdown::itemFontSize);
+    schema.field("listColor", &Dropdown::listColor);
+    schema.field("itemColor", &Dropdown::itemColor);
+    schema.field("selectedItemColor", &Dropdown::selectedItemColor);
+    schema.field("itemTextColor", &Dropdown::itemTextColor);
     schema.field("onValueChanged", &Dropdown::onValueChanged);
     schema.action("SetValue", &Dropdown::setValue);
     schema.action("Show", &Dropdown::show);
@@ -98,7 +102,7 @@ void Dropdown::show() {
     lr.pivot = Vec2(0.5f, 1);
     lr.anchoredPosition = Vec2(0);
     lr.sizeDelta = Vec2(0, itemHeight * static_cast<float>(options.size()));
-    list.add<Image>().color = Vec4(0.12f, 0.12f, 0.12f, 0.95f);
+    list.add<Image>().color = listColor;
     for (size_t i = 0; i < options.size(); ++i) {
         Object& item = sc.create("Item " + std::to_string(i) + ": " + options[i], &list.transform());
         auto& ir = item.add<RectTransform>();
@@ -108,7 +112,7 @@ void Dropdown::show() {
         ir.anchoredPosition = Vec2(0, -itemHeight * static_cast<float>(i));
         ir.sizeDelta = Vec2(0, itemHeight);
         auto& bg = item.add<Image>();
-        bg.color = static_cast<int>(i) == value_ ? Vec4(0.3f, 0.3f, 0.3f, 1) : Vec4(0.18f, 0.18f, 0.18f, 1);
+        bg.color = static_cast<int>(i) == value_ ? selectedItemColor : itemColor;
         auto& it = item.add<DropdownItem>();
         it.owner = Ref<Dropdown>(this);
         it.index = static_cast<int>(i);
@@ -122,6 +126,7 @@ void Dropdown::show() {
         text.richText = false;
         text.fontSize = itemFontSize;
         text.alignment = TextAnchor::MiddleLeft;
+        text.color = itemTextColor;
     }
     list_ = Ref<Object>(list);
 }

@@ -20,6 +20,11 @@ public:
     Ref<Text> captionText;
     float itemHeight = 30;
     float itemFontSize = 14;
+    /// The open list's look.
+    Vec4 listColor{0.12f, 0.12f, 0.12f, 0.95f};
+    Vec4 itemColor{0.18f, 0.18f, 0.18f, 1};
+    Vec4 selectedItemColor{0.3f, 0.3f, 0.3f, 1};
+    Vec4 itemTextColor{1};
     /// Gets the new index.
     ActionList onValueChanged;
     Event<int> valueChanged;

@@ -12,6 +12,7 @@
 #include "engine/ui/rect_transform.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace qf {
 
@@ -99,45 +100,99 @@ std::vector<Canvas*> EventSystem::canvases() const {
     for (auto& r : canvases_)
         if (Canvas* c = r.get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+        // The world's canvases are part of the picture the screen's are laid over.
         bool wa = a->mode == CanvasMode::WorldSpace, wb = b->mode == CanvasMode::WorldSpace;
-        if (wa != wb) return !wa;
+        if (wa != wb) return wa;
         return a->sortingOrder < b->sortingOrder;
     });
     return out;
 }
 
+void EventSystem::hitCanvas(Canvas& canvas, Vec2 p, const RaycastResult& base,
+                            std::vector<RaycastResult>& out) {
+    std::vector<RaycastResult> hits;
+    canvas.walk([&](const UiNode& n) {
+        if (!n.blocksRaycasts) return;
+        Graphic* g = nullptr;
+        for (auto* candidate : n.rect->object().getAll<Graphic>())
+            if (candidate->enabled() && candidate->raycastTarget) {
+                g = candidate;
+                break;
+            }
+        if (!g) return;
+        Affine2 inv;
+        if (!n.toCanvas.invert(inv) || !n.local.contains(inv.apply(p))) return;
+        for (const MaskArea& m : *n.masks)
+            if (!m.rect.contains(m.fromCanvas.apply(p))) return;
+        RaycastResult hit = base;
+        hit.object = &n.rect->object();
+        hit.graphic = g;
+        hit.canvas = &canvas;
+        hit.sortingOrder = canvas.sortingOrder;
+        hit.order = n.order;
+        hits.push_back(hit);
+    });
+    std::sort(hits.begin(), hits.end(), [](auto& a, auto& b) { return a.order > b.order; });
+    out.insert(out.end(), hits.begin(), hits.end());
+}
+
+std::optional<std::pair<Vec2, float>> EventSystem::meetCanvas(const Canvas& canvas, const ScreenRay& ray,
+                                                              bool frontOnly) {
+    // In the canvas's own space the canvas lies on z = 0, and the ray's parameter is unchanged.
+    // Its front faces -z: a camera reading it looks along +z.
+    const Mat4 toLocal = canvas.transform().worldToLocal();
+    const Vec3 o = Vec3(toLocal * Vec4(ray.origin, 1));
+    const Vec3 d = Vec3(toLocal * Vec4(ray.direction, 0));
+    if (std::abs(d.z) < 1e-9f || (frontOnly && d.z < 0)) return std::nullopt;
+    const float t = -o.z / d.z;
+    if (!(t > 0) || !std::isfinite(t)) return std::nullopt;
+    const Vec3 at = o + d * t;
+    return std::pair{Vec2(at) - canvas.rootRect().min(), t * glm::length(ray.direction)};
+}
+
+std::optional<Vec2> EventSystem::screenToCanvas(const Canvas& canvas, Vec2 screenPoint) const {
+    if (canvas.mode == CanvasMode::ScreenSpace) return screenPoint / canvas.scale();
+    if (!raySource_) return std::nullopt;
+    std::optional<ScreenRay> ray = raySource_(screenPoint);
+    if (!ray) return std::nullopt;
+    // A drag may run on past the canvas's edge or round its back: only the plane counts.
+    auto met = meetCanvas(canvas, *ray, false);
+    if (!met) return std::nullopt;
+    return met->first;
+}
+
 std::vector<RaycastResult> EventSystem::raycastAll(Vec2 screenPoint) {
     std::vector<RaycastResult> out;
     std::vector<Canvas*> list = canvases();
-    for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        Canvas* canvas = *it;
-        if (canvas->mode != CanvasMode::ScreenSpace) continue;
-        const Vec2 p = screenPoint / canvas->scale();
-        std::vector<RaycastResult> hits;
-        canvas->walk([&](const UiNode& n) {
-            if (!n.blocksRaycasts) return;
-            Graphic* g = nullptr;
-            for (auto* candidate : n.rect->object().getAll<Graphic>())
-                if (candidate->enabled() && candidate->raycastTarget) {
-                    g = candidate;
-                    break;
-                }
-            if (!g) return;
-            Affine2 inv;
-            if (!n.toCanvas.invert(inv) || !n.local.contains(inv.apply(p))) return;
-            for (const MaskArea& m : *n.masks)
-                if (!m.rect.contains(m.fromCanvas.apply(p))) return;
-            hits.push_back({&n.rect->object(), g, canvas, canvas->sortingOrder, n.order, screenPoint});
-        });
-        std::sort(hits.begin(), hits.end(), [](auto& a, auto& b) { return a.order > b.order; });
-        out.insert(out.end(), hits.begin(), hits.end());
+    RaycastResult base;
+    base.screenPosition = screenPoint;
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if ((*it)->mode == CanvasMode::ScreenSpace) hitCanvas(**it, screenPoint / (*it)->scale(), base, out);
+    if (!out.empty() || !raySource_) return out;
+    // Nothing on the screen's canvases: try the world's, through the camera.
+    std::optional<ScreenRay> ray;
+    for (Canvas* canvas : list) {
+        if (canvas->mode != CanvasMode::WorldSpace) continue;
+        if (!ray && !(ray = raySource_(screenPoint))) return out;
+        auto met = meetCanvas(*canvas, *ray, true);
+        if (!met || met->second > ray->reach) continue;
+        RaycastResult world = base;
+        world.distance = met->second;
+        world.worldPosition = ray->origin + glm::normalize(ray->direction) * met->second;
+        world.camera = ray->camera;
+        hitCanvas(*canvas, met->first, world, out);
     }
+    // Nearest canvas first; within one, front first as placed.
+    std::stable_sort(out.begin(), out.end(), [](auto& a, auto& b) { return a.distance < b.distance; });
     return out;
 }
 
 RaycastResult EventSystem::topHit(Vec2 position) {
     auto hits = raycastAll(position);
-    return hits.empty() ? RaycastResult{nullptr, nullptr, nullptr, 0, 0, position} : hits.front();
+    if (!hits.empty()) return hits.front();
+    RaycastResult none;
+    none.screenPosition = position;
+    return none;
 }
 
 bool EventSystem::isPointerOverInterface(int pointerId) const {
@@ -190,6 +245,7 @@ void EventSystem::hover(Pointer& p, Object* hit) {
     for (auto& r : p.hovered)
         if (Object* o = r.get()) before.push_back(o);
     p.data.pointerEnter = Ref<Object>(hit);
+    p.data.enterEventCamera = Ref<Object>(hit ? p.data.pointerCurrentRaycast.camera : nullptr);
     for (Object* o : before)
         if (std::find(now.begin(), now.end(), o) == now.end())
             execute<IPointerExitHandler>(o, [&](IPointerExitHandler& h) { h.onPointerExit(p.data); });
@@ -211,6 +267,7 @@ void EventSystem::press(Pointer& p, Vec2 position, int button) {
     d.eligibleForClick = true;
     RaycastResult hit = topHit(position);
     d.pointerCurrentRaycast = d.pointerPressRaycast = hit;
+    d.pressEventCamera = Ref<Object>(hit.camera);
     hover(p, hit.object);
     Object* h = hit.object;
     // A press on anything but a selectable field drops the selection.
@@ -269,6 +326,7 @@ void EventSystem::release(Pointer& p, Vec2 position, bool canceled) {
     d.pointerPress.reset();
     d.rawPointerPress.reset();
     d.pointerDrag.reset();
+    d.pressEventCamera.reset();
 }
 
 void EventSystem::process() {

@@ -6,6 +6,8 @@
 #include "engine/scene/component.hpp"
 #include "engine/ui/pointer_events.hpp"
 
+#include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,8 +21,21 @@ class Device;
 class FontLibrary;
 struct DrawList;
 
+/// A ray into the world through a screen point, and the camera's object that casts it. World
+/// canvases beyond `reach` (where the ray meets a wall, say) are out of the pointer's way.
+struct ScreenRay {
+    Vec3 origin{0};
+    Vec3 direction{0, 0, 1};
+    Object* camera = nullptr;
+    float reach = std::numeric_limits<float>::infinity();
+};
+
 class EventSystem : public Component {
 public:
+    /// Turns a screen point into a world ray (the game casts it from the main camera); none when
+    /// there is no camera. Without a source world canvases take no pointers.
+    using RaySource = std::function<std::optional<ScreenRay>(Vec2 screenPoint)>;
+
     /// The device's one event system, made (on a kept object) on first use.
     static EventSystem& of(Device& device);
     /// The same, or none when nothing made it yet.
@@ -31,10 +46,17 @@ public:
     /// Pixels a pointer moves from its press before a drag starts.
     float dragThreshold = 10;
 
+    void setRaySource(RaySource source) { raySource_ = std::move(source); }
+
     /// Every interface object under a screen point, front first (the reverse of draw order):
     /// hits count graphics with `raycastTarget` inside every mask above them, outside groups that
-    /// block no raycasts. World canvases take no pointers.
+    /// block no raycasts. Where no screen canvas is hit, the ray source's ray meets the world
+    /// canvases, nearest first; a world canvas takes pointers from its front only (the side its
+    /// text reads right from), so that two back to back do not steal each other's.
     std::vector<RaycastResult> raycastAll(Vec2 screenPoint);
+    /// A screen point in a canvas's space: scaled for screen canvases, through the ray for world
+    /// ones (none when the ray misses the canvas's plane or there is no ray).
+    std::optional<Vec2> screenToCanvas(const Canvas& canvas, Vec2 screenPoint) const;
     bool isOverInterface(Vec2 screenPoint) { return !raycastAll(screenPoint).empty(); }
     /// Whether the pointer with this id is over an interface object.
     bool isPointerOverInterface(int pointerId) const;
@@ -67,7 +89,14 @@ private:
     void release(Pointer& p, Vec2 position, bool canceled);
     void hover(Pointer& p, Object* hit);
     RaycastResult topHit(Vec2 position);
+    void hitCanvas(Canvas& canvas, Vec2 canvasPoint, const RaycastResult& base,
+                   std::vector<RaycastResult>& out);
+    /// Where a ray meets a world canvas's plane, in canvas space, and how far along the ray.
+    /// `frontOnly` refuses a plane met from behind.
+    static std::optional<std::pair<Vec2, float>> meetCanvas(const Canvas& canvas, const ScreenRay& ray,
+                                                            bool frontOnly);
 
+    RaySource raySource_;
     std::unique_ptr<FontLibrary> fonts_;
     std::vector<Ref<Canvas>> canvases_;
     std::map<int, std::unique_ptr<Pointer>> pointers_;

@@ -50,7 +50,7 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 class Image : public Graphic {
 public:
     static void describe(Schema<Image>& schema);
-    std::string sprite; // image file; "" is plain colour
+    AssetPath sprite;   // image file; none is plain colour
     Vec2 spriteSize{0}; // in pixels, for slicing
     Vec4 border{0};     // sliced borders in sprite pixels: left, bottom, right, top
     float pixelsPerUnit = 1;
@@ -61,6 +61,9 @@ public:
     /// radial: from the top.
     int fillOrigin = 0;
     bool fillClockwise = true;
+
+    /// Clamped to 0..1, so that a bar can follow any value (a slider's, a timer's).
+    void setFillAmount(float amount) { fillAmount = clamp01(amount); }
 
     void emit(DrawEmitter& out, const UiNode& node) override;
 };

@@ -42,6 +42,7 @@ void Image::describe(Schema<Image>& schema) {
     schema.field("fillAmount", &Image::fillAmount);
     schema.field("fillOrigin", &Image::fillOrigin);
     schema.field("fillClockwise", &Image::fillClockwise);
+    schema.action("SetFillAmount", &Image::setFillAmount);
 }
 
 namespace {
@@ -59,7 +60,7 @@ Vec2 edgeAt(float turn) {
 
 void Image::emit(DrawEmitter& out, const UiNode& node) {
     const Rect r = node.local;
-    const uint32_t tex = out.texture(sprite);
+    const uint32_t tex = out.texture(sprite.resolved);
     auto plain = [&](Rect q, Rect uv) {
         Vec2 c[4] = {
             {q.x, q.y}, {q.x, q.y + q.height}, {q.x + q.width, q.y + q.height}, {q.x + q.width, q.y}};

@@ -23,6 +23,10 @@ struct RaycastResult {
     int sortingOrder = 0;
     int order = 0; // draw order within its canvas
     Vec2 screenPosition{0};
+    /// On a world canvas: where the ray met it, how far along the ray, and the camera that cast it.
+    Vec3 worldPosition{0};
+    float distance = 0;
+    Object* camera = nullptr;
 };
 
 /// What a handler learns about the pointer. Touches use their finger id; the mouse's buttons
@@ -40,6 +44,10 @@ struct PointerEventData {
     Ref<Object> rawPointerPress;
     Ref<Object> pointerClick;
     Ref<Object> pointerDrag;
+    /// The camera whose ray found what the pointer entered or pressed on a world canvas; none on
+    /// screen canvases.
+    Ref<Object> enterEventCamera;
+    Ref<Object> pressEventCamera;
     bool pressed = false;
     bool dragging = false;
     bool eligibleForClick = false;

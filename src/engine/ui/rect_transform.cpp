@@ -2,6 +2,7 @@
 
 #include "engine/scene/object.hpp"
 #include "engine/ui/canvas.hpp"
+#include "engine/ui/event_system.hpp"
 #include "engine/ui/layout_group.hpp"
 
 namespace qf {
@@ -128,6 +129,14 @@ Rect RectTransform::screenRect() const {
 std::optional<Vec2> RectTransform::screenToLocal(Vec2 screenPoint) const {
     Affine2 inv;
     if (!toCanvas().invert(inv)) return std::nullopt;
+    Canvas* c = canvas();
+    if (c && c->mode == CanvasMode::WorldSpace) {
+        // Through the camera's ray, as pointers reach world canvases.
+        EventSystem* events = EventSystem::find(device());
+        std::optional<Vec2> p = events ? events->screenToCanvas(*c, screenPoint) : std::nullopt;
+        if (!p) return std::nullopt;
+        return inv.apply(*p);
+    }
     return inv.apply(screenPoint / canvasScale());
 }
 

@@ -7,6 +7,7 @@
 #include "engine/ui/input_field.hpp"
 #include "engine/ui/layout_group.hpp"
 #include "engine/ui/mask.hpp"
+#include "engine/ui/permission_prompt.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
@@ -26,6 +27,7 @@ void registerUiTypes(TypeRegistry& registry) {
     registry.add<InputField>("InputField");
     registry.add<VerticalLayoutGroup>("VerticalLayoutGroup");
     registry.add<HorizontalLayoutGroup>("HorizontalLayoutGroup");
+    registry.add<PermissionPrompt>("PermissionPrompt");
 }
 
 } // namespace qf

@@ -170,7 +170,7 @@ TEST_F(TextTest, MasksClipDrawingAndImagesSliceAndFill) {
     auto& frame = ui.element("Frame", nullptr, {300, 300, 100, 50});
     auto* sliced = frame.object().get<Image>();
     sliced->type = ImageType::Sliced;
-    sliced->sprite = "frame.png";
+    sliced->sprite = {"frame.png", "frame.png"};
     sliced->spriteSize = Vec2(30, 30);
     sliced->border = Vec4(10, 10, 10, 10);
 
