@@ -5,20 +5,12 @@
 #include "engine/scene/document.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdio>
 
 namespace qf {
 
 namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 bool mouseButtonOf(std::string_view key, MouseButton& out) {
     if (key == "mouse left")
@@ -56,7 +48,7 @@ struct Reader {
     }
     bool text(const DocNode& n, std::string& out) {
         if (!n.isScalar() || n.scalar.empty()) return fail(n, "expected a name");
-        out = lower(n.scalar);
+        out = keyName(n.scalar);
         return true;
     }
     bool keys(const DocNode& map, std::initializer_list<std::string_view> known) {

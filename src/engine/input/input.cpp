@@ -9,14 +9,14 @@
 
 namespace qf {
 
-namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
+std::string keyName(std::string_view name) {
+    std::string out(name);
     for (char& c : out)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
+
+namespace {
 
 int buttonIndex(MouseButton b) {
     int i = static_cast<int>(b);
@@ -85,7 +85,7 @@ void Input::feedMouseWheel(Vec2 delta) {
 void Input::feedKey(std::string_view name, bool down, bool repeat) {
     if (name.empty()) return;
     Pending p{Pending::Key};
-    p.text = lower(name);
+    p.text = keyName(name);
     p.down = down;
     p.repeat = repeat;
     pending_.push_back(std::move(p));
@@ -116,7 +116,7 @@ bool Input::getMouseButtonUp(MouseButton b) const {
 
 const Input::KeyState* Input::key(std::string_view name) const {
     if (keyboardOwner_) return nullptr;
-    std::string l = lower(name);
+    std::string l = keyName(name);
     for (const KeyState& k : keys_)
         if (k.name == l) return k.swallowed ? nullptr : &k;
     return nullptr;

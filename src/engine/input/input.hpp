@@ -40,6 +40,9 @@ struct Touch {
 /// The mouse buttons by number.
 enum class MouseButton { Left = 0, Right = 1, Middle = 2 };
 
+/// A key name in the form keys are compared in: names ignore case.
+std::string keyName(std::string_view name);
+
 /// This device's input state, on a kept object of its own (made on first use).
 class Input : public Component {
 public:
