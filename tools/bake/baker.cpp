@@ -40,8 +40,8 @@ struct Kind {
     void (*bake)(Fields&, const std::string&, std::vector<BakedFile>&);
 };
 constexpr Kind kKinds[] = {
-    {"texture", 2, bakeTexture}, {"sound", 1, bakeSound}, {"prop", 1, bakeProp},
-    {"room", 1, bakeRoom},       {"body", 1, bakeBody},   {"clips", 1, bakeClips},
+    {"texture", 2, bakeTexture}, {"sound", 1, bakeSound}, {"prop", 2, bakeProp},
+    {"room", 2, bakeRoom},       {"body", 2, bakeBody},   {"clips", 1, bakeClips},
 };
 
 constexpr const char* kStateFile = ".bake-state";

@@ -1,5 +1,6 @@
 #include "bake/gltf_parts.hpp"
 
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 
@@ -69,7 +70,12 @@ int addMaterial(tinygltf::Model& model, const Material& mat, const std::string& 
     namespace fs = std::filesystem;
     tinygltf::Material gm;
     gm.name = mat.name;
-    gm.pbrMetallicRoughness.baseColorFactor = {mat.colour.x, mat.colour.y, mat.colour.z, 1.0};
+    // Recipes write colours as they look on screen; glTF's factor is linear light.
+    const auto linear = [](float c) {
+        return c <= 0.04045f ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    gm.pbrMetallicRoughness.baseColorFactor = {linear(mat.colour.x), linear(mat.colour.y),
+                                               linear(mat.colour.z), 1.0};
     gm.pbrMetallicRoughness.metallicFactor = mat.metallic;
     gm.pbrMetallicRoughness.roughnessFactor = mat.roughness;
     if (!mat.texture.empty()) {
