@@ -23,6 +23,7 @@
 #include "engine/ui/draw_list.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/permission_prompt.hpp"
+#include "game/core/save_load.hpp"
 #include "game/game_types.hpp"
 
 #include <atomic>
@@ -129,6 +130,7 @@ int main(int argc, char** argv) {
     // Build the first scene now, so that a mistake in it stops the start with its file and line.
     {
         qf::DeviceScope scope(device);
+        qf::SaveLoad::state().developer = options.developer;
         qf::Scene& scene = device.resetScene(first, catalog.indexOf(first));
         if (!catalog.build(scene, error)) {
             qf::log::error("{}", error);

@@ -26,9 +26,11 @@
 #include "game/player/floating_joystick.hpp"
 #include "game/player/inventory.hpp"
 #include "game/player/inventory_database.hpp"
+#include "game/player/item_pickup.hpp"
 #include "game/player/look_back.hpp"
 #include "game/player/look_camera.hpp"
 #include "game/player/player_health.hpp"
+#include "game/player/throwable.hpp"
 #include "game/player/touch_buttons.hpp"
 #include "game/player/walk_to.hpp"
 #include "game/world/mash_button.hpp"
@@ -81,6 +83,12 @@ void registerPlayerTypes(TypeRegistry& r) {
     r.add<RisingPoint>("RisingPoint");
     r.add<DataBaseInventory>("DataBaseInventory");
     r.add<Inventario>("Inventario");
+    r.add<ItemControl>("ItemControl");
+    r.add<Slot>("Slot");
+    r.add<propiedades>("propiedades");
+    r.add<ItemPickup, PickupObj>("ItemPickup");
+    r.add<SetParent>("SetParent");
+    r.add<HitThrow>("HitThrow");
     r.add<myJoystick>("myJoystick");
     r.add<inputMobile>("inputMobile");
     r.add<playerHealth>("playerHealth");

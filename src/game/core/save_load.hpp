@@ -42,6 +42,7 @@ struct RunState {
     bool random = false;
     bool join = false;
     bool create = false;
+    bool developer = false; // developer tools: keys that change the game
 };
 
 /// The stored settings behind a typed key list, and the options chosen for this run. One lives for

@@ -1,11 +1,13 @@
 #include "game/network/data_multiplayer.hpp"
 
+#include "engine/animation/animator_components.hpp"
 #include "engine/base/log.hpp"
 #include "engine/scene/object.hpp"
 #include "engine/scene/schema.hpp"
 #include "game/core/manage_game.hpp"
 #include "game/core/manage_objects.hpp"
 #include "game/core/pickup_obj.hpp"
+#include "game/player/controlador.hpp"
 #include "services/rooms/network_view.hpp"
 #include "services/rooms/room_client.hpp"
 
@@ -13,13 +15,23 @@
 
 namespace qf {
 
-void DataMultiplayer::describe(Schema<DataMultiplayer>&) {}
+void DataMultiplayer::describe(Schema<DataMultiplayer>& s) {
+    s.field("weaponsInHands", &DataMultiplayer::weaponsInHands);
+}
 
 void DataMultiplayer::onCreate() {
     pv = Ref<NetworkView>(object().get<NetworkView>());
+    control = Ref<controlador>(object().get<controlador>());
+    anim = Ref<AnimatorComponent>(object().get<AnimatorComponent>());
     if (NetworkView* v = pv.get()) {
         v->remote("PickupRpc", this, &DataMultiplayer::PickupRpc);
         v->remote("PickUpDataRpc", this, &DataMultiplayer::PickUpDataRpc);
+        v->remote("LeaveObjectRpc", this, &DataMultiplayer::LeaveObjectRpc);
+        v->remote("PosicionarRpc", this, &DataMultiplayer::PosicionarRpc);
+        v->remote("IntValueRpc", this, &DataMultiplayer::IntValueRpc);
+        v->remote("ShootRpc", this, &DataMultiplayer::ShootRpc);
+        v->remote("ReloadRpc", this, &DataMultiplayer::ReloadRpc);
+        v->remote("ThrowRpc", this, &DataMultiplayer::ThrowRpc);
     }
 }
 
@@ -40,6 +52,18 @@ void DataMultiplayer::PickUp(int idPool, int idView, net::Target target) {
 
 void DataMultiplayer::PickUpWithData(int idPool, int idView, net::Target target, const Values& datos) {
     if (maySend()) pv->rpc("PickUpDataRpc", target, std::vector<int>{idPool, idView}, datos);
+}
+
+void DataMultiplayer::LeaveObj(int idPool, int idView, bool wasUsed, net::Target target) {
+    if (maySend()) pv->rpc("LeaveObjectRpc", target, Value(idPool), Value(idView), Value(wasUsed));
+}
+
+void DataMultiplayer::Posicionar(int idPool, int idView, net::Target target) {
+    if (maySend()) pv->rpc("PosicionarRpc", target, std::vector<int>{idPool, idView});
+}
+
+void DataMultiplayer::SetIntValue(int idPool, int idView, int amount, net::Target target) {
+    if (maySend()) pv->rpc("IntValueRpc", target, std::vector<int>{idPool, idView, amount});
 }
 
 namespace {
@@ -69,6 +93,28 @@ void DataMultiplayer::PickUpDataRpc(std::vector<int> parametros, Values datos, C
         o->InteractuarRpcWithData(info.sender.nickname, datos, lagOf(info));
     else
         o->InteractuarRpcCloneWithData(info.sender.nickname, datos, lagOf(info));
+}
+
+void DataMultiplayer::LeaveObjectRpc(Values parametros) {
+    if (parametros.size() < 3) return;
+    PickupObj* o = findTarget({parametros[0].asInt(-1), parametros[1].asInt(-1)});
+    if (o) o->LeaveRpc(parametros[2].asBool());
+}
+
+void DataMultiplayer::PosicionarRpc(std::vector<int> parametros) {
+    PickupObj* o = findTarget(parametros);
+    if (!o) return;
+    const std::string owner = pv->owner() ? pv->owner()->nickname : std::string();
+    if (pv->isMine())
+        o->PosicionarJugadorRpc(owner);
+    else
+        o->PosicionarJugadorRpcClone(owner);
+}
+
+void DataMultiplayer::IntValueRpc(std::vector<int> parametros) {
+    if (parametros.size() < 3) return;
+    PickupObj* o = findTarget(parametros);
+    if (o) o->IntValue(parametros[2], pv->owner() ? pv->owner()->nickname : std::string());
 }
 
 } // namespace qf

@@ -9,6 +9,19 @@ namespace qf {
 
 void controlador::describe(Schema<controlador>& s) {
     s.field("genero", &controlador::genero);
+    s.field("posCamara", &controlador::posCamara);
+    s.field("body", &controlador::body);
+}
+
+void controlador::SetBodyWeapon(bool setBodyWeapon) {
+    if (Object* b = body.get()) b->setActive(!setBodyWeapon);
+}
+
+void controlador::Reset() {
+    fuerzaRootPosition = 1;
+    restaurarRotacion = false;
+    haciendo1 = false;
+    haciendo = false;
 }
 
 void controlador::onCreate() {

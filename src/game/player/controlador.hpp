@@ -4,6 +4,8 @@
 #include "engine/scene/component.hpp"
 #include "engine/scene/field_io.hpp"
 
+#include <vector>
+
 namespace qf {
 
 /// Which voice clips a character uses.
@@ -21,6 +23,18 @@ public:
     Genero genero = Genero::Male;
     /// Busy: an interaction holds the player.
     bool haciendo = false;
+    bool haciendo1 = false;
+    bool isWeapon = false;          // a weapon is out
+    bool mascara = false;           // a weapon is being drawn or put away
+    bool restaurarRotacion = false; // ease the turn back to 0
+    float fuerzaRootPosition = 1;
+    std::vector<Ref<Object>> posCamara; // camera points; the first is where the head is
+    Ref<Object> body;                   // hidden while a weapon is in the hands
+
+    /// Hides the body while a weapon is held.
+    void SetBodyWeapon(bool setBodyWeapon);
+    /// The release half of the busy lock.
+    void Reset();
 
 protected:
     void onCreate() override;

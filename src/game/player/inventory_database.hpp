@@ -21,13 +21,20 @@ struct Item {
     bool isWeapon = false;
     bool isThrow = false;
     TypeObject type = TypeObject::NotImportant;
+    AssetPath img;
+    std::vector<std::string> enoughText, pickupText, descripcion; // one per language
 };
 
-/// Every item kind of the game.
+/// Every item kind of the game. Records are kept in place, so pointers to them stay valid.
 class DataBaseInventory : public Component {
 public:
     static void describe(Schema<DataBaseInventory>& s);
     std::vector<Item> listaObjetos;
+
+    /// The record of an item id; none (logged) when there is none.
+    Item* GetObjFromList(int idItem);
+    /// Every stack count back to 0, as a game scene starts.
+    void ClearAmounts();
 };
 
 } // namespace qf

@@ -6,6 +6,9 @@
 namespace qf {
 
 /// The look-back gesture.
-class LookBack : public Component {};
+class LookBack : public Component {
+public:
+    bool isExecute = false; // the look-back move runs
+};
 
 } // namespace qf
