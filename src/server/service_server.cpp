@@ -51,6 +51,8 @@ void ServiceServer::pump() {
 
 void ServiceServer::shutdown() {
     rooms_->shutdown();
+    // Chat and voice hold connections too: end them all, so that nobody waits for a timeout.
+    lanes_.endAll();
     host_.flush();
 }
 

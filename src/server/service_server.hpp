@@ -30,7 +30,7 @@ public:
 
     /// Reads the host once and lets every service handle what came, then sends.
     void pump();
-    /// Tells every player the server is stopping.
+    /// Tells every player the server is stopping and ends every connection.
     void shutdown();
 
     RoomServer& rooms() { return *rooms_; }

@@ -110,10 +110,21 @@ TEST_F(ServiceTrust, ChatOffendersAreDroppedFromChatWithTheReason) {
     ASSERT_TRUE(world.runUntil([&] { return ana->chatLog.lines.back() == "ben: anyone?"; }, 5));
     EXPECT_TRUE(cleoStillPlays());
     EXPECT_TRUE(benHearsAna());
+    // A device that leaves the chat itself keeps its room on the same connection.
+    ana->chat->disconnect();
+    ASSERT_TRUE(world.runUntil([&] { return world.services()->chat().signedInCount() == 1; }, 5));
+    EXPECT_EQ(ana->host->peerCount(), 1u);
+    {
+        DeviceScope scope(*ana->device);
+        ana->shared->rpc("Note", net::Target::Others, "chat off");
+    }
+    ASSERT_TRUE(world.runUntil(
+        [&] { return !ben->sharedLog().notes.empty() && ben->sharedLog().notes.back() == "ana:chat off"; },
+        5));
     // Signing in again takes a connection of its own and works.
     ASSERT_TRUE(world.joinChat(*cleo));
     ASSERT_TRUE(cleo->chat->publish(RoomWorld::kChannel, "sorry"));
-    ASSERT_TRUE(world.runUntil([&] { return ana->chatLog.lines.back() == "cleo: sorry"; }, 5));
+    ASSERT_TRUE(world.runUntil([&] { return ben->chatLog.lines.back() == "cleo: sorry"; }, 5));
 }
 
 TEST_F(ServiceTrust, StrayDatagramsAndSilentConnectionsEnd) {

@@ -164,6 +164,14 @@ void ServiceLanes::endIfUnused(PeerId peer, Connection& c) {
     base_.disconnect(peer);
 }
 
+void ServiceLanes::endAll() {
+    for (auto& [peer, c] : connections_)
+        if (!c.ending) {
+            c.ending = true;
+            base_.disconnect(peer);
+        }
+}
+
 void ServiceLanes::stray(PeerId peer, Connection& c) {
     ++strays_;
     log::info("ending connection {}: a datagram for no service", peer);

@@ -54,6 +54,8 @@ public:
     /// Opens `lane` on a connection to ADDRESS:PORT that another lane made (the room's first);
     /// 0 when there is none. Unlike the lane's connect(), it never makes a new connection.
     PeerId attach(Lane lane, std::string_view address, uint16_t port);
+    /// Ends every connection, after what was already sent on it.
+    void endAll();
     /// Datagrams that belonged to no lane; their connections were ended.
     uint64_t strays() const { return strays_; }
 
