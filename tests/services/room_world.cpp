@@ -3,6 +3,7 @@
 #include "engine/scene/scene.hpp"
 #include "engine/scene/transform.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -171,8 +172,9 @@ void RoomWorld::step() {
     for (auto& p : peers_) {
         p->device->frame();
         p->chat->service();
-        // Capture and playback keep the pace of the clock.
-        auto n = size_t(samplesNow - p->samplesDone);
+        // Capture and playback keep the pace of the clock, but a step that came late (a busy
+        // machine, in real time) moves both by at most two frames, as a sound card would drop.
+        auto n = size_t(std::min<int64_t>(samplesNow - p->samplesDone, 2 * voice::kFrameSamples));
         p->samplesDone = samplesNow;
         if (p->tone && p->microphone) p->microphone->push(p->tone->next(n));
         p->voice->service();
