@@ -1,9 +1,9 @@
-// quillfen-server: serves one region's rooms over UDP on one port.
+// quillfen-server: serves one region's rooms, chat and voice over UDP on one port.
 //   quillfen-server --listen 0.0.0.0 --port 5055 --max-players 4300 [--region us] [--hosts 2]
 
 #include "engine/base/clock.hpp"
 #include "engine/base/log.hpp"
-#include "server/room_server.hpp"
+#include "server/service_server.hpp"
 
 #include <atomic>
 #include <charconv>
@@ -39,7 +39,8 @@ int usage(const char* why) {
 int main(int argc, char** argv) {
     std::string address = "0.0.0.0";
     long port = 5055, maxPlayers = 4000, hosts = 0;
-    qf::server::ServerConfig config;
+    qf::server::ServiceConfig services;
+    qf::server::ServerConfig& config = services.rooms;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (i + 1 >= argc) return usage(("missing value after " + std::string(arg)).c_str());
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, onSignal);
 
     qf::SystemClock clock;
-    qf::server::RoomServer server(*host, clock, config);
+    qf::server::ServiceServer server(*host, clock, services);
     std::printf("quillfen-server ready: region %s on %s:%u, up to %ld players\n", config.region.c_str(),
                 address.c_str(), qf::net::enetPort(*host), maxPlayers);
     std::fflush(stdout);
@@ -88,6 +89,6 @@ int main(int argc, char** argv) {
         server.pump();
         host->wait(0.01);
     }
-    qf::log::info("stopped after telling {} players", server.playerCount());
+    qf::log::info("stopped after telling {} players", server.rooms().playerCount());
     return 0;
 }

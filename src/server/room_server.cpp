@@ -391,6 +391,7 @@ void RoomServer::enter(Session& s, Room& room, bool created) {
     s.kept = 0;
     s.inLobby = false;
     room.members.push_back(s.peer);
+    if (onMembership) onMembership(s.peer, room.serial, s.actor);
 
     Message joined;
     joined.kind = Kind::Joined;
@@ -441,6 +442,7 @@ void RoomServer::leave(Session& s, Cause cause) {
     Room* roomPtr = roomOf(s);
     s.room.clear();
     if (!roomPtr) return;
+    if (onMembership) onMembership(s.peer, 0, 0);
     Room& room = *roomPtr;
     bool wasMaster = !room.members.empty() && room.members.front() == s.peer;
     std::erase(room.members, s.peer);

@@ -8,6 +8,7 @@
 #include "services/transport/host.hpp"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -68,6 +69,9 @@ public:
     size_t playerCount() const;
     size_t roomCount() const;
     const ServerStats& stats() const { return stats_; }
+    /// Told when a connection enters a room (its serial, never 0, and the actor it got) and when
+    /// it leaves one (0, 0), so that services beside the rooms follow who is where.
+    std::function<void(net::PeerId, uint64_t room, uint32_t actor)> onMembership;
     const ServerConfig& config() const { return config_; }
 
     struct Session;

@@ -1,6 +1,7 @@
-// quillfen-server as a process: one ready line, players told on SIGTERM, exit status 0; and
-// clear errors for bad options.
+// quillfen-server as a process: one ready line, rooms and chat on one connection, players told on
+// SIGTERM, exit status 0; and clear errors for bad options.
 
+#include "services/chat/chat_wire.hpp"
 #include "services/protocol/codec.hpp"
 #include "services/transport/host.hpp"
 
@@ -64,6 +65,7 @@ TEST(ServerProcess, ServesUntilSigtermThenTellsItsPlayersAndExitsCleanly) {
     ASSERT_TRUE(host) << error;
     PeerId peer = host->connect("127.0.0.1", port);
     std::vector<Message> got;
+    std::vector<chat::ServerMessage> chatGot;
     bool closed = false;
     auto pumpFor = [&](double seconds, auto done) {
         auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -78,6 +80,13 @@ TEST(ServerProcess, ServesUntilSigtermThenTellsItsPlayersAndExitsCleanly) {
                     hello.name = "ana";
                     auto b = encode(hello);
                     host->send(peer, b.data(), b.size(), Delivery::Reliable);
+                    // The chat rides the same connection, behind its lane byte.
+                    auto c = chat::encode(chat::ClientMessage{chat::Hello{"app", "1", "ana"}});
+                    c.insert(c.begin(), uint8_t(1));
+                    host->send(peer, c.data(), c.size(), Delivery::Reliable);
+                } else if (ev.type == HostEvent::Type::Received && !ev.data.empty() && ev.data[0] == 1) {
+                    auto d = chat::decodeServer(std::span(ev.data).subspan(1));
+                    if (d.ok) chatGot.push_back(d.message);
                 } else if (ev.type == HostEvent::Type::Received) {
                     Message m;
                     if (decode(ev.data.data(), ev.data.size(), m, error)) got.push_back(m);
@@ -89,16 +98,18 @@ TEST(ServerProcess, ServesUntilSigtermThenTellsItsPlayersAndExitsCleanly) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     };
-    pumpFor(5, [&] { return !got.empty(); });
+    pumpFor(5, [&] { return !got.empty() && !chatGot.empty(); });
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(got[0].kind, Kind::Welcome);
+    ASSERT_FALSE(chatGot.empty());
+    EXPECT_EQ(chatGot[0], chat::ServerMessage{chat::Welcome{"ana"}});
 
     kill(server.pid, SIGTERM);
     pumpFor(5, [&] { return closed; });
     ASSERT_GE(got.size(), 2u);
     EXPECT_EQ(got.back().kind, Kind::Dropped);
     EXPECT_EQ(got.back().code, static_cast<int>(Cause::ServerShutdown));
-    EXPECT_TRUE(closed);
+    EXPECT_TRUE(closed) << "the open chat does not keep the connection past the stop";
     EXPECT_EQ(exitStatus(server.pid), 0);
 }
 

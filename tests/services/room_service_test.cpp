@@ -1,5 +1,5 @@
-// The room service end to end: real server logic and real clients, on every simulated network
-// profile and over UDP on loopback.
+// The services end to end (rooms, chat and voice on one connection): real server logic and real
+// clients, on every simulated network profile, over UDP on loopback and through a lossy relay.
 
 #include "services/room_world.hpp"
 
@@ -10,7 +10,7 @@ namespace {
 
 using net::Target;
 
-class RoomService : public ::testing::TestWithParam<Backend> {
+class Services : public ::testing::TestWithParam<Backend> {
 protected:
     RoomWorld world{GetParam()};
 
@@ -24,7 +24,7 @@ protected:
     }
 };
 
-TEST_P(RoomService, EveryDeviceSeesCallsInTheSameOrder) {
+TEST_P(Services, EveryDeviceSeesCallsInTheSameOrder) {
     std::vector<RoomWorld::Peer*> ps;
     for (const char* n : {"ana", "ben", "cleo", "dan"})
         ps.push_back(&world.add(n));
@@ -54,7 +54,7 @@ TEST_P(RoomService, EveryDeviceSeesCallsInTheSameOrder) {
     }
 }
 
-TEST_P(RoomService, LateJoinerGetsPropertiesThenSpawnsThenKeptCalls) {
+TEST_P(Services, LateJoinerGetsPropertiesThenSpawnsThenKeptCalls) {
     auto& ana = world.add("ana");
     auto& ben = world.add("ben");
     ASSERT_TRUE(world.enter(ana, "late"));
@@ -104,7 +104,7 @@ TEST_P(RoomService, LateJoinerGetsPropertiesThenSpawnsThenKeptCalls) {
     EXPECT_EQ(cleo.client->findView(net::makeView(2, 1)), nullptr) << "ben's avatar left with him";
 }
 
-TEST_P(RoomService, MasterLeavingHandsOverToTheLongestStanding) {
+TEST_P(Services, MasterLeavingHandsOverToTheLongestStanding) {
     auto& ana = world.add("ana");
     auto& ben = world.add("ben");
     auto& cleo = world.add("cleo");
@@ -141,22 +141,30 @@ TEST_P(RoomService, MasterLeavingHandsOverToTheLongestStanding) {
     EXPECT_EQ(world.server()->stats().dropped, 0u);
 }
 
-TEST_P(RoomService, AKilledClientIsNoticedWithinEightSeconds) {
+TEST_P(Services, AKilledClientIsNoticedWithinEightSeconds) {
     auto& ana = world.add("ana");
     auto& ben = world.add("ben");
     ASSERT_TRUE(world.enter(ana, "kill"));
     ASSERT_TRUE(world.enter(ben, "kill"));
+    ASSERT_TRUE(world.joinChat(ana));
+    ASSERT_TRUE(world.joinChat(ben));
     ASSERT_TRUE(world.runUntil([&] { return ana.client->players().size() == 2; }, 10));
+    EXPECT_EQ(world.services()->chat().signedInCount(), 2u);
     double killedAt = world.now();
     world.kill(ben);
     ASSERT_TRUE(world.runUntil([&] { return ana.client->players().size() == 1; }, 12));
     EXPECT_LT(world.now() - killedAt, 8.0);
     EXPECT_EQ(world.server()->playerCount(), 1u);
+    // The same connection carried ben's chat and voice: both services forget him with it.
+    ASSERT_TRUE(world.runUntil([&] { return world.services()->chat().signedInCount() == 1; }, 2));
+    EXPECT_EQ(world.services()->voice().memberCount(1), 1u);
+    EXPECT_TRUE(ana.chat->isConnected());
 }
 
-TEST_P(RoomService, AKilledServerDisconnectsEveryoneWithATimeout) {
+TEST_P(Services, AKilledServerDisconnectsEveryoneWithATimeout) {
     auto& ana = world.add("ana");
     ASSERT_TRUE(world.enter(ana, "gone"));
+    ASSERT_TRUE(world.joinChat(ana));
     std::vector<net::Cause> causes;
     ana.client->disconnected.subscribe(&causes, [&](net::Cause c) { causes.push_back(c); });
     double killedAt = world.now();
@@ -166,9 +174,11 @@ TEST_P(RoomService, AKilledServerDisconnectsEveryoneWithATimeout) {
     EXPECT_EQ(causes, (std::vector<net::Cause>{net::Cause::Timeout}));
     EXPECT_FALSE(ana.client->inRoom());
     EXPECT_EQ(ana.avatar ? ana.device->scene().find("Avatar") : nullptr, nullptr) << "spawned objects go";
+    ASSERT_TRUE(world.runUntil([&] { return !ana.chat->isConnected(); }, 2));
+    EXPECT_EQ(ana.chatLog.disconnectReason, "the other end stopped answering");
 }
 
-TEST_P(RoomService, ClockAgreesWithTheServerAndCallsCarryTheirSendTime) {
+TEST_P(Services, ClockAgreesWithTheServerAndCallsCarryTheirSendTime) {
     auto& ana = world.add("ana");
     auto& ben = world.add("ben");
     ASSERT_TRUE(world.enter(ana, "clock"));
@@ -187,7 +197,7 @@ TEST_P(RoomService, ClockAgreesWithTheServerAndCallsCarryTheirSendTime) {
               2 * world.backend().profile.latency + 2 * world.backend().profile.jitter + 5);
 }
 
-TEST_P(RoomService, OwnedStreamsMoveCopiesAndOwnershipMovesWithRequests) {
+TEST_P(Services, OwnedStreamsMoveCopiesAndOwnershipMovesWithRequests) {
     auto& ana = world.add("ana");
     auto& ben = world.add("ben");
     ASSERT_TRUE(world.enter(ana, "stream"));
@@ -212,7 +222,7 @@ TEST_P(RoomService, OwnedStreamsMoveCopiesAndOwnershipMovesWithRequests) {
         [&] { return distance(ana.shared->transform().position(), Vec3(-2, 1, 0)) < 0.05f; }, 20));
 }
 
-TEST_P(RoomService, SceneLoadsForTheRoomAndMessagesWaitForIt) {
+TEST_P(Services, SceneLoadsForTheRoomAndMessagesWaitForIt) {
     auto& ana = world.add("ana");
     auto& ben = world.add("ben");
     for (auto* p : {&ana, &ben}) {
@@ -265,6 +275,105 @@ TEST_P(RoomService, SceneLoadsForTheRoomAndMessagesWaitForIt) {
     EXPECT_EQ(door(ben)->object().get<Recorder>()->notes.back(), "ana:shut");
 }
 
+TEST_P(Services, ChatLinesReachEveryoneInOneOrderStampedByTheServerAndLateJoinersGetHistory) {
+    std::vector<RoomWorld::Peer*> ps;
+    for (const char* n : {"ana", "ben", "cleo"})
+        ps.push_back(&world.add(n));
+    for (auto* p : ps) {
+        ASSERT_TRUE(world.enter(*p, "chat"));
+        ASSERT_TRUE(world.joinChat(*p)) << p->nickname;
+    }
+    // Rooms, chat and voice share the device's one connection.
+    EXPECT_EQ(ps[0]->host->peerCount(), 1u);
+    for (int round = 0; round < 4; ++round) {
+        for (auto* p : ps)
+            ASSERT_TRUE(p->chat->publish(RoomWorld::kChannel, p->nickname + " " + std::to_string(round)));
+        world.step();
+    }
+    auto allHaveLines = [&](size_t n) {
+        for (auto* p : ps)
+            if (p->chatLog.lines.size() < n) return false;
+        return true;
+    };
+    ASSERT_TRUE(world.runUntil([&] { return allHaveLines(12); }, 30));
+    world.run(0.5);
+    const std::vector<std::string>& order = ps[0]->chatLog.lines;
+    ASSERT_EQ(order.size(), 12u);
+    for (auto* p : ps)
+        EXPECT_EQ(p->chatLog.lines, order) << p->nickname;
+    for (const std::string& line : order) {
+        std::string sender = line.substr(0, line.find(':'));
+        EXPECT_EQ(line.substr(sender.size() + 2, sender.size()), sender) << "stamped with who sent it";
+    }
+
+    // A late joiner gets the channel's last ten, then what follows.
+    auto& dan = world.add("dan");
+    ASSERT_TRUE(world.joinChat(dan));
+    ASSERT_TRUE(world.runUntil([&] { return dan.chatLog.lines.size() == 10; }, 10));
+    EXPECT_EQ(dan.chatLog.lines, std::vector<std::string>(order.end() - 10, order.end()));
+    ASSERT_TRUE(ps[1]->chat->publish(RoomWorld::kChannel, "welcome"));
+    ASSERT_TRUE(world.runUntil([&] { return dan.chatLog.lines.size() == 11; }, 20));
+    EXPECT_EQ(dan.chatLog.lines.back(), "ben: welcome");
+}
+
+/// Mean power at `hz` over the last `seconds` of what `listener` played of `speaker`.
+double heardPower(RoomWorld::Peer& listener, uint32_t speaker, double hz, double seconds = 0.5) {
+    auto it = listener.heard.find(speaker);
+    if (it == listener.heard.end()) return 0;
+    size_t n = std::min(it->second.size(), size_t(seconds * voice::kSampleRate));
+    return voice::test::powerAt(std::span(it->second).last(n), hz);
+}
+
+TEST_P(Services, AToneSpokenIsHeardInTheRoomOnlyAndNotWhenMutedOrDeafened) {
+    constexpr double kHz = 440;
+    auto& ana = world.add("ana");
+    auto& ben = world.add("ben", false); // no microphone: still hears
+    auto& cleo = world.add("cleo");
+    ASSERT_TRUE(world.enter(ana, "voice"));
+    ASSERT_TRUE(world.enter(ben, "voice"));
+    ASSERT_TRUE(world.enter(cleo, "elsewhere"));
+    ana.tone.emplace(kHz);
+    cleo.tone.emplace(kHz);
+    EXPECT_FALSE(ben.voice->setMicrophoneEnabled(true));
+
+    // Until the microphone is on, nothing is captured or sent.
+    world.run(1);
+    EXPECT_EQ(ana.microphone->pushedWhileCapturing(), 0u);
+    EXPECT_EQ(ana.voice->stats().framesSent, 0);
+    EXPECT_TRUE(ben.heard.empty());
+
+    ASSERT_TRUE(ana.voice->setMicrophoneEnabled(true));
+    ASSERT_TRUE(cleo.voice->setMicrophoneEnabled(true));
+    uint32_t anaActor = ana.client->localActor();
+    double full = voice::test::Tone(kHz).rms() * voice::test::Tone(kHz).rms() / 2; // a pure tone's bin
+    auto hears = [&] { return heardPower(ben, anaActor, kHz) > world.backend().toneShare * full; };
+    ASSERT_TRUE(world.runUntil(hears, 10));
+    world.run(1);
+    EXPECT_TRUE(hears());
+    EXPECT_LT(heardPower(ben, anaActor, 1000), 0.01 * full) << "the tone, not noise";
+    EXPECT_EQ(ben.heard.size(), 1u) << "only the speaker in ben's room, by its actor";
+    EXPECT_TRUE(ana.heard.empty()) << "nobody hears themselves";
+    EXPECT_TRUE(cleo.heard.empty());
+    EXPECT_EQ(cleo.voice->stats().packetsReceived, 0);
+
+    auto silent = [&] { return heardPower(ben, anaActor, kHz) < 0.001 * full; };
+    ana.voice->setMuted(true);
+    ASSERT_TRUE(world.runUntil(silent, 5));
+    int sent = ana.voice->stats().framesSent;
+    world.run(1);
+    EXPECT_TRUE(silent());
+    EXPECT_EQ(ana.voice->stats().framesSent, sent) << "muted sends nothing";
+
+    ana.voice->setMuted(false);
+    ASSERT_TRUE(world.runUntil(hears, 10));
+    ben.voice->setDeafened(true);
+    ASSERT_TRUE(world.runUntil(silent, 5));
+    world.run(1);
+    EXPECT_TRUE(silent());
+    ben.voice->setDeafened(false);
+    ASSERT_TRUE(world.runUntil(hears, 10));
+}
+
 TEST(RoomServiceStalls, AShortStallDelaysALongOneDisconnects) {
     RoomWorld world(Backend{"wifi", false, net::LinkProfile::wifi()});
     ASSERT_TRUE(world.startServer());
@@ -294,16 +403,17 @@ TEST(RoomServiceStalls, AShortStallDelaysALongOneDisconnects) {
     EXPECT_EQ(causes[0], net::Cause::Timeout);
 }
 
-Backend sim(std::string name, net::LinkProfile p, double tolerance = 0.02) {
-    return Backend{std::move(name), false, p, tolerance};
+Backend sim(std::string name, net::LinkProfile p, double toneShare = 0.2) {
+    return Backend{std::move(name), false, p, 0.02, false, toneShare};
 }
 
-INSTANTIATE_TEST_SUITE_P(Networks, RoomService,
+INSTANTIATE_TEST_SUITE_P(Networks, Services,
                          ::testing::Values(sim("perfect", net::LinkProfile::perfect()),
                                            sim("wifi", net::LinkProfile::wifi()),
                                            sim("bad", net::LinkProfile::bad()),
-                                           sim("terrible", net::LinkProfile::terrible()),
-                                           Backend{"udp", true, {}, 0.02}),
+                                           sim("terrible", net::LinkProfile::terrible(), 0.02),
+                                           Backend{"udp", true, {}, 0.02},
+                                           Backend{"udp_lossy", true, {}, 0.02, true}),
                          [](const auto& info) { return info.param.name; });
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "engine/scene/scene.hpp"
 #include "engine/scene/transform.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -45,48 +46,69 @@ RoomWorld::RoomWorld(Backend backend, uint64_t seed)
 }
 
 RoomWorld::~RoomWorld() {
-    for (auto& p : peers_)
-        p->client.reset();
+    // Each side goes while the other's host is still there to be sent to.
+    services_.reset();
     peers_.clear();
-    server_.reset();
+    serverWire_.reset();
     serverHost_.reset();
 }
 
-bool RoomWorld::startServer(server::ServerConfig config) {
+bool RoomWorld::startServer(server::ServiceConfig config) {
     if (backend_.udp) {
         std::string error;
         net::EnetOptions options;
         serverHost_ = net::listenEnet("127.0.0.1", 0, options, error);
         if (!serverHost_) return false;
-        port_ = net::enetPort(*serverHost_);
+        serverPort_ = port_ = net::enetPort(*serverHost_);
+        if (backend_.lossy) {
+            proxy_ = std::make_unique<LossyUdpProxy>(serverPort_, ProxyConditions{}, seed_);
+            if (!proxy_->error().empty()) return false;
+            port_ = proxy_->port();
+        }
     } else {
         serverHost_ = sim_->listen("server", port_);
     }
-    server_ = std::make_unique<server::RoomServer>(*serverHost_, clock_, std::move(config));
+    serverWire_ = std::make_unique<SilenceableHost>(*serverHost_);
+    services_ = std::make_unique<server::ServiceServer>(*serverWire_, clock_, std::move(config));
     return true;
 }
 
 void RoomWorld::killServer() {
     if (sim_) sim_->kill(*serverHost_);
-    server_.reset();
-    serverHost_.reset();
+    serverWire_->cut();
+    services_.reset();
 }
 
-RoomWorld::Peer& RoomWorld::add(std::string nickname) {
+RoomWorld::Peer& RoomWorld::add(std::string nickname, bool microphone) {
     auto p = std::make_unique<Peer>();
     p->nickname = nickname;
     p->device =
         std::make_unique<Device>(DeviceConfig{&clock_, seed_ + peers_.size(), &scenes_, nullptr, nickname});
     if (backend_.udp) {
         std::string error;
-        p->host = net::openEnetClient(1, error);
+        p->host = net::openEnetClient(4, error);
     } else {
         p->host = sim_->open(backend_.profile);
     }
+    p->wire = std::make_unique<SilenceableHost>(*p->host);
+    p->lanes = std::make_unique<net::ServiceLanes>(*p->wire);
+    std::string address = backend_.udp ? "127.0.0.1" : "server";
     ClientSettings settings;
-    settings.regions["us"] = {backend_.udp ? "127.0.0.1" : "server", port_};
-    p->client = std::make_unique<RoomClient>(*p->device, *p->host, settings);
+    settings.regions["us"] = {address, port_};
+    p->client = std::make_unique<RoomClient>(*p->device, p->lanes->lane(net::Lane::Rooms), settings);
     p->client->setNickname(nickname);
+
+    p->chatLinks = std::make_unique<chat::HostChatLinks>(p->lanes->lane(net::Lane::Chat));
+    p->chatLinks->setPumpOnReceive(true);
+    chat::HostChatLinks* links = p->chatLinks.get();
+    uint16_t port = port_;
+    p->chat = std::make_unique<chat::ChatClient>(
+        p->chatLog, [links, address, port] { return links->connect(address, port); });
+    if (microphone) p->microphone = std::make_unique<voice::PushMicrophone>();
+    p->voiceLink = std::make_unique<voice::HostVoiceLink>(*p->lanes, address, port_);
+    p->voice = std::make_unique<voice::VoiceSession>(clock_, *p->voiceLink, p->microphone.get());
+    p->samplesDone = int64_t(std::llround(clock_.now() * voice::kSampleRate));
+
     Device* device = p->device.get();
     p->client->setSpawner(
         [device](std::string_view name, Vec3 pos, Quat rot, const std::function<void(Object&)>& before) {
@@ -106,9 +128,16 @@ bool RoomWorld::connect(Peer& p) {
     return runUntil([&] { return p.client->state() == RoomClient::State::Connected; }, 10);
 }
 
+bool RoomWorld::joinChat(Peer& p) {
+    if (!p.chat->connect("quillfen", "1", p.nickname)) return false;
+    if (!runUntil([&] { return p.chat->isConnected(); }, 10)) return false;
+    if (!p.chat->subscribe(kChannel)) return false;
+    return runUntil([&] { return p.chat->isSubscribed(kChannel); }, 10);
+}
+
 bool RoomWorld::enter(Peer& p, const std::string& room, int maxPlayers) {
     if (!p.client->isConnected() && !connect(p)) return false;
-    bool exists = server_ && [&] {
+    bool exists = services_ && [&] {
         for (auto& other : peers_)
             if (other.get() != &p && other->client->inRoom() && other->client->room().name == room)
                 return true;
@@ -125,13 +154,9 @@ bool RoomWorld::enter(Peer& p, const std::string& room, int maxPlayers) {
 }
 
 void RoomWorld::kill(Peer& p) {
-    if (sim_) {
-        sim_->kill(*p.host);
-    } else {
-        // Gone without a word: no disconnect goes out.
-        p.client.reset();
-        p.host.reset();
-    }
+    // Gone without a word: nothing more goes out, not even a disconnect.
+    if (sim_) sim_->kill(*p.host);
+    p.wire->cut();
 }
 
 void RoomWorld::step() {
@@ -141,9 +166,26 @@ void RoomWorld::step() {
     } else {
         clock_.advance(1.0 / 60);
     }
-    if (server_) server_->pump();
-    for (auto& p : peers_)
-        if (p->client) p->device->frame();
+    if (proxy_) proxy_->pump(clock_.now());
+    if (services_) services_->pump();
+    int64_t samplesNow = int64_t(std::llround(clock_.now() * voice::kSampleRate));
+    for (auto& p : peers_) {
+        p->device->frame();
+        p->chat->service();
+        // Capture and playback keep the pace of the clock, but a step that came late (a busy
+        // machine, in real time) moves both by at most two frames, as a sound card would drop.
+        auto n = size_t(std::min<int64_t>(samplesNow - p->samplesDone, 2 * voice::kFrameSamples));
+        p->samplesDone = samplesNow;
+        if (p->tone && p->microphone) p->microphone->push(p->tone->next(n));
+        p->voice->service();
+        std::vector<int16_t> played(n);
+        for (uint32_t speaker : p->voice->speakers()) {
+            p->voice->readSpeaker(speaker, played);
+            auto& heard = p->heard[speaker];
+            heard.insert(heard.end(), played.begin(), played.end());
+        }
+    }
+    if (proxy_) proxy_->pump(clock_.now());
 }
 
 bool RoomWorld::runUntil(const std::function<bool()>& done, double seconds) {

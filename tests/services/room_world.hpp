@@ -1,18 +1,29 @@
 #pragma once
-// Devices and the real room server in one process, on the simulated network (manual clock) or
-// over UDP on loopback (real time), stepped together.
+// Devices and the real server (rooms, chat, voice) in one process, on the simulated network
+// (manual clock) or over UDP on loopback (real time), directly or through a lossy relay, stepped
+// together. Each device has a room client, a chat client and a voice session on one connection.
 
 #include "engine/base/clock.hpp"
 #include "engine/scene/device.hpp"
 #include "engine/scene/object.hpp"
-#include "server/room_server.hpp"
+#include "server/service_server.hpp"
+#include "services/chat/chat_client.hpp"
+#include "services/chat/host_chat_links.hpp"
 #include "services/rooms/network_view.hpp"
 #include "services/rooms/room_client.hpp"
 #include "services/rooms/transform_sync.hpp"
+#include "services/transport/service_lanes.hpp"
 #include "services/transport/sim_network.hpp"
+#include "services/voice/host_voice_link.hpp"
+#include "services/voice/microphone_source.hpp"
+#include "services/voice/tone.hpp"
+#include "services/voice/voice_session.hpp"
+#include "support/lossy_udp_proxy.hpp"
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -36,6 +47,57 @@ struct Backend {
     net::LinkProfile profile;
     /// How close the synchronised clock must come to the server's.
     double clockTolerance = 0.02;
+    /// UDP only: through a relay that loses, delays and reorders datagrams.
+    bool lossy = false;
+    /// How much of a tone's power must come through voice: little is left where half is lost.
+    double toneShare = 0.2;
+};
+
+/// What a chat client reported: "sender: text" for every channel message, in order.
+struct ChatLog : chat::ChatListener {
+    std::vector<std::string> lines;
+    bool connected = false;
+    std::string disconnectReason;
+    void onConnected() override { connected = true; }
+    void onDisconnected(const std::string& reason) override {
+        connected = false;
+        disconnectReason = reason;
+    }
+    void onGetMessages(const std::string&, const std::vector<std::string>& senders,
+                       const std::vector<std::string>& messages) override {
+        for (size_t i = 0; i < senders.size(); ++i)
+            lines.push_back(senders[i] + ": " + messages[i]);
+    }
+};
+
+/// A host that can be cut off: from then on nothing goes out or comes in, as when a device or
+/// the server dies without a word.
+class SilenceableHost final : public net::Host {
+public:
+    explicit SilenceableHost(net::Host& inner)
+        : inner_(inner) {}
+    void cut() { cut_ = true; }
+    net::PeerId connect(std::string_view address, uint16_t port) override {
+        return cut_ ? 0 : inner_.connect(address, port);
+    }
+    bool send(net::PeerId peer, const uint8_t* data, size_t size, net::Delivery delivery) override {
+        return !cut_ && inner_.send(peer, data, size, delivery);
+    }
+    void disconnect(net::PeerId peer) override {
+        if (!cut_) inner_.disconnect(peer);
+    }
+    void service() override {
+        if (!cut_) inner_.service();
+    }
+    bool poll(net::HostEvent& out) override { return !cut_ && inner_.poll(out); }
+    void flush() override {
+        if (!cut_) inner_.flush();
+    }
+    size_t peerCount() const override { return inner_.peerCount(); }
+
+private:
+    net::Host& inner_;
+    bool cut_ = false;
 };
 
 inline void PrintTo(const Backend& b, std::ostream* os) {
@@ -62,22 +124,40 @@ public:
     explicit RoomWorld(Backend backend, uint64_t seed = 7);
     ~RoomWorld();
 
+    static constexpr const char* kChannel = "Quillfen";
+
     struct Peer {
         std::string nickname;
         std::unique_ptr<Device> device;
         std::unique_ptr<net::Host> host;
+        std::unique_ptr<SilenceableHost> wire; // over `host`; cut when the device is killed
+        std::unique_ptr<net::ServiceLanes> lanes;
         std::unique_ptr<RoomClient> client;
+        ChatLog chatLog;
+        std::unique_ptr<chat::HostChatLinks> chatLinks;
+        std::unique_ptr<chat::ChatClient> chat;
+        std::unique_ptr<voice::PushMicrophone> microphone; // none on a device without one
+        std::unique_ptr<voice::HostVoiceLink> voiceLink;
+        std::unique_ptr<voice::VoiceSession> voice;
+        /// Spoken into the microphone every step while set.
+        std::optional<voice::test::Tone> tone;
+        /// Every sample played, by the speaker id the relay stamped.
+        std::map<uint32_t, std::vector<int16_t>> heard;
+        int64_t samplesDone = 0;
         Ref<NetworkView> shared; // a scene object every device has
         Recorder& sharedLog() const { return *shared->object().get<Recorder>(); }
         Object* avatar = nullptr;
     };
 
-    bool startServer(server::ServerConfig config = {});
+    bool startServer(server::ServiceConfig config = {});
     void killServer();
-    server::RoomServer* server() { return server_.get(); }
+    server::RoomServer* server() { return services_ ? &services_->rooms() : nullptr; }
+    server::ServiceServer* services() { return services_.get(); }
     net::SimNetwork* sim() { return sim_.get(); }
 
-    Peer& add(std::string nickname);
+    Peer& add(std::string nickname, bool microphone = true);
+    /// Signs the chat client in under the nickname and joins the channel.
+    bool joinChat(Peer& p);
     /// Connects and waits for the welcome.
     bool connect(Peer& p);
     /// Connects, creates or joins `room`, and spawns an avatar.
@@ -99,8 +179,11 @@ private:
     double systemStart_ = 0;
     std::unique_ptr<net::SimNetwork> sim_;
     std::unique_ptr<net::Host> serverHost_;
-    std::unique_ptr<server::RoomServer> server_;
-    uint16_t port_ = 5055;
+    std::unique_ptr<SilenceableHost> serverWire_;
+    std::unique_ptr<server::ServiceServer> services_;
+    std::unique_ptr<LossyUdpProxy> proxy_;
+    uint16_t serverPort_ = 5055;
+    uint16_t port_ = 5055; // where devices connect: the server, or the relay in front of it
     uint64_t seed_;
     TwoScenes scenes_;
     std::vector<std::unique_ptr<Peer>> peers_;

@@ -14,9 +14,10 @@ VoiceRelayLogic::VoiceRelayLogic(const Clock& clock, Send send, Drop drop, Voice
     , drop_(std::move(drop))
     , settings_(settings) {}
 
-void VoiceRelayLogic::join(uint32_t peer, uint32_t room) {
+void VoiceRelayLogic::join(uint32_t peer, uint64_t room, uint32_t speaker) {
     Member& m = members_[peer];
     m.room = room;
+    m.speaker = speaker ? speaker : peer;
     m.tokens = settings_.burst;
     m.refilledAt = clock_.now();
 }
@@ -48,13 +49,13 @@ void VoiceRelayLogic::receive(uint32_t peer, std::span<const uint8_t> datagram) 
         return;
     }
     m.tokens -= 1;
-    std::vector<uint8_t> out = encodeDownlink(peer, d.frame->sequence, d.frame->payload);
-    uint32_t room = m.room;
+    std::vector<uint8_t> out = encodeDownlink(m.speaker, d.frame->sequence, d.frame->payload);
+    uint64_t room = m.room;
     for (const auto& [other, member] : members_)
         if (other != peer && member.room == room) send_(other, out);
 }
 
-size_t VoiceRelayLogic::memberCount(uint32_t room) const {
+size_t VoiceRelayLogic::memberCount(uint64_t room) const {
     return size_t(std::count_if(members_.begin(), members_.end(),
                                 [&](const auto& e) { return e.second.room == room; }));
 }

@@ -30,17 +30,19 @@ public:
     VoiceRelayLogic(const Clock& clock, Send send, Drop drop, VoiceRelaySettings settings = {});
 
     /// Puts a peer into a room (leaving any other); the room service says who is where.
-    void join(uint32_t peer, uint32_t room);
+    /// `speaker` is the id stamped on its packets (0: the peer's own id), the actor in the room.
+    void join(uint32_t peer, uint64_t room, uint32_t speaker = 0);
     void leave(uint32_t peer);
     /// Handles one datagram from a peer. Datagrams from peers in no room are ignored.
     void receive(uint32_t peer, std::span<const uint8_t> datagram);
 
-    size_t memberCount(uint32_t room) const;
+    size_t memberCount(uint64_t room) const;
     size_t ignored() const { return ignored_; }
 
 private:
     struct Member {
-        uint32_t room = 0;
+        uint64_t room = 0;
+        uint32_t speaker = 0;
         double tokens = 0;
         double refilledAt = 0;
     };

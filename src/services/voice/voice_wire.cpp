@@ -1,5 +1,7 @@
 #include "services/voice/voice_wire.hpp"
 
+#include <algorithm>
+
 namespace qf::voice {
 namespace {
 
@@ -56,6 +58,18 @@ DecodedFrame decodeUplink(std::span<const uint8_t> datagram, size_t maxPayload) 
 
 DecodedFrame decodeDownlink(std::span<const uint8_t> datagram, size_t maxPayload) {
     return decode(datagram, kDownlinkKind, kDownlinkHeaderBytes, maxPayload);
+}
+
+std::vector<uint8_t> encodeDropped(std::string_view reason) {
+    std::vector<uint8_t> out{kDroppedKind};
+    out.insert(out.end(), reason.begin(), reason.begin() + long(std::min(reason.size(), kMaxReasonBytes)));
+    return out;
+}
+
+std::optional<std::string> decodeDropped(std::span<const uint8_t> datagram) {
+    if (datagram.empty() || datagram[0] != kDroppedKind || datagram.size() - 1 > kMaxReasonBytes)
+        return std::nullopt;
+    return std::string(datagram.begin() + 1, datagram.end());
 }
 
 } // namespace qf::voice
