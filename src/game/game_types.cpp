@@ -21,9 +21,12 @@
 #include "game/network/data_multiplayer.hpp"
 #include "game/network/game_status.hpp"
 #include "game/network/name_tags.hpp"
+#include "game/network/smooth_sync_movement.hpp"
+#include "game/player/avatar_mover.hpp"
 #include "game/player/control_rising.hpp"
 #include "game/player/controlador.hpp"
 #include "game/player/floating_joystick.hpp"
+#include "game/player/footsteps.hpp"
 #include "game/player/inventory.hpp"
 #include "game/player/inventory_database.hpp"
 #include "game/player/look_back.hpp"
@@ -86,10 +89,14 @@ void registerPlayerTypes(TypeRegistry& r) {
     r.add<playerHealth>("playerHealth");
     r.add<Posicionar>("Posicionar");
     r.add<LookBack>("LookBack");
+    r.add<motor>("motor");
+    r.add<step>("step");
+    r.add<HoldButton>("HoldButton");
 }
 
 void registerNetworkTypes(TypeRegistry& r) {
     r.add<DataMultiplayer>("DataMultiplayer");
+    r.add<SmoothSyncMovement>("SmoothSyncMovement");
     r.add<PointerManage>("PointerManage");
     r.add<GameStatus>("GameStatus");
 }
