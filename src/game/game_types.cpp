@@ -32,6 +32,7 @@
 #include "game/player/look_back.hpp"
 #include "game/player/look_camera.hpp"
 #include "game/player/player_health.hpp"
+#include "game/player/start_player.hpp"
 #include "game/player/touch_buttons.hpp"
 #include "game/player/walk_to.hpp"
 #include "game/world/mash_button.hpp"
@@ -92,6 +93,7 @@ void registerPlayerTypes(TypeRegistry& r) {
     r.add<motor>("motor");
     r.add<step>("step");
     r.add<HoldButton>("HoldButton");
+    r.add<StartPlayer>("StartPlayer");
 }
 
 void registerNetworkTypes(TypeRegistry& r) {
