@@ -21,15 +21,19 @@
 #include "game/network/data_multiplayer.hpp"
 #include "game/network/game_status.hpp"
 #include "game/network/name_tags.hpp"
+#include "game/network/smooth_sync_movement.hpp"
+#include "game/player/avatar_mover.hpp"
 #include "game/player/control_rising.hpp"
 #include "game/player/controlador.hpp"
 #include "game/player/floating_joystick.hpp"
+#include "game/player/footsteps.hpp"
 #include "game/player/inventory.hpp"
 #include "game/player/inventory_database.hpp"
 #include "game/player/item_pickup.hpp"
 #include "game/player/look_back.hpp"
 #include "game/player/look_camera.hpp"
 #include "game/player/player_health.hpp"
+#include "game/player/start_player.hpp"
 #include "game/player/throwable.hpp"
 #include "game/player/touch_buttons.hpp"
 #include "game/player/walk_to.hpp"
@@ -94,10 +98,15 @@ void registerPlayerTypes(TypeRegistry& r) {
     r.add<playerHealth>("playerHealth");
     r.add<Posicionar>("Posicionar");
     r.add<LookBack>("LookBack");
+    r.add<motor>("motor");
+    r.add<step>("step");
+    r.add<HoldButton>("HoldButton");
+    r.add<StartPlayer>("StartPlayer");
 }
 
 void registerNetworkTypes(TypeRegistry& r) {
     r.add<DataMultiplayer>("DataMultiplayer");
+    r.add<SmoothSyncMovement>("SmoothSyncMovement");
     r.add<PointerManage>("PointerManage");
     r.add<GameStatus>("GameStatus");
 }

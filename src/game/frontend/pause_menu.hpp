@@ -5,7 +5,10 @@
 
 namespace qf {
 
-/// The pause menu of a game scene.
-class pausa : public Component {};
+/// The pause menu of a game scene; `GamePaused` is what the controls read.
+class pausa : public Component {
+public:
+    bool GamePaused = false;
+};
 
 } // namespace qf

@@ -47,6 +47,31 @@ public:
     void Posicionar(int idPool, int idView, net::Target target);
     void SetIntValue(int idPool, int idView, int amount, net::Target target);
 
+    // Avatar calls: sent to the other players only, when online and this avatar is ours.
+    void SetOnGround(bool b);
+    void SetAnimation(int id);
+    void SetCrouch(bool crouch);
+    void Dead();
+    void StopAjustarSeguir();
+
+    /// Glides this avatar (as a rule a copy) to a place and heading over at most 2 s; the flag
+    /// text says whether to turn, root rotation, height, and an animator int to set.
+    void AjustarSeguir(Vec3 targetPos, Vec2 angle, float fuerzaAnim, const std::string& parametros);
+    void AjustarPosRot(Values parametros);
+
+    Vec3 target{0}, angle{0};
+    int statusAnim = 0;
+    std::string nameAnim;
+    bool useRotation = false, useVectorY = false;
+    float fuerzaRoot = 1;
+    float fallStart = 0;
+
+    void GroundRpc(bool b);
+    void SetAnimRpc(int id);
+    void CrouchRpc(bool crouch);
+    void DeadRpc(CallInfo info);
+    void StopAjustarPosRot(CallInfo info);
+
     // Receivers.
     void PickupRpc(std::vector<int> parametros, CallInfo info);
     void PickUpDataRpc(std::vector<int> parametros, Values datos, CallInfo info);
@@ -81,6 +106,8 @@ protected:
     void onDisable() override;
 
 private:
+    Routine SetPosRot(bool conRot);
+    AnimatorComponent* animator() const;
     bool maySend() const;
     bool isCopyOnline() const;
     float lagOf(const CallInfo& info) const;

@@ -5,7 +5,10 @@
 
 namespace qf {
 
-/// Death and revive of the local player.
-class playerHealth : public Component {};
+/// Death and revive of the local player; `muerto` is what controls and camera read.
+class playerHealth : public Component {
+public:
+    bool muerto = false;
+};
 
 } // namespace qf
