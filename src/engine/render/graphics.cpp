@@ -12,6 +12,7 @@
 #include "engine/render/post_processing.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/render/resolution_controller.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/scene/device.hpp"
 #include "engine/scene/object.hpp"
@@ -85,16 +86,15 @@ struct Graphics::Impl {
         return t;
     }();
     std::shared_ptr<Mesh> quad = Mesh::quad({1, 1});
-    std::unique_ptr<gl::RenderTarget> scene, half[2], blurTarget[2];
+    std::unique_ptr<gl::RenderTarget> scene, smooth, half[2], blurTarget[2];
     std::unique_ptr<gl::ShadowMap> shadow;
     std::unique_ptr<gl::VertexArray> dynamic;
     uint32_t emptyVao = 0;
     GraphicsStats stats;
-    float scale = 1;
+    ResolutionController resolution;
     bool dynamicResolution = true;
-    float budget = 1.0f / 30;
-    float averageFrame = 0;
-    int framesSinceChange = 0;
+    bool budgetSet = false;
+    bool passTiming = false;
     std::vector<Mat4> bones;
     std::vector<float> scratch[3];
 
@@ -124,6 +124,8 @@ gl::Program* Graphics::Impl::program(const std::string& shader, const std::strin
         builtIn("fullscreen.vert", "downsample.frag");
     else if (shader == "blur")
         builtIn("fullscreen.vert", "blur.frag");
+    else if (shader == "edge_aa")
+        builtIn("fullscreen.vert", "edge_aa.frag");
     else if (shader == "particle")
         builtIn("particle.vert", "particle.frag");
     else if (auto c = custom.find(shader); c != custom.end()) {
@@ -223,36 +225,31 @@ Graphics::~Graphics() {
 }
 
 float Graphics::resolutionScale() const {
-    return impl_->scale;
+    return impl_->resolution.scale();
 }
 void Graphics::setResolutionScale(float scale) {
-    impl_->scale = std::clamp(scale, 0.6f, 1.0f);
+    impl_->resolution.setScale(scale);
 }
 void Graphics::setDynamicResolution(bool on) {
     impl_->dynamicResolution = on;
 }
 void Graphics::setFrameBudget(float seconds) {
-    impl_->budget = std::max(seconds, 1e-3f);
+    impl_->resolution.setBudget(seconds);
+    impl_->budgetSet = true;
+}
+float Graphics::frameBudget() const {
+    return impl_->resolution.budget();
+}
+void Graphics::setPassTiming(bool on) {
+    impl_->passTiming = on;
 }
 const GraphicsStats& Graphics::stats() const {
     return impl_->stats;
 }
 
 void Graphics::reportFrameTime(float seconds) {
-    Impl& m = *impl_;
-    m.averageFrame = m.averageFrame == 0 ? seconds : m.averageFrame * 0.9f + seconds * 0.1f;
-    if (!m.dynamicResolution || ++m.framesSinceChange < 10) return;
     // Pixels cost most in software and on phones: give up resolution before frames.
-    float next = m.scale;
-    if (m.averageFrame > m.budget * 1.05f)
-        next = m.scale - 0.05f;
-    else if (m.averageFrame < m.budget * 0.75f)
-        next = m.scale + 0.05f;
-    next = std::clamp(next, 0.6f, 1.0f);
-    if (std::abs(next - m.scale) > 1e-3f) {
-        m.scale = next;
-        m.framesSinceChange = 0;
-    }
+    if (impl_->dynamicResolution) impl_->resolution.report(seconds);
 }
 
 bool Graphics::addShader(const std::string& name, std::string_view vertex, std::string_view fragment,
@@ -336,17 +333,31 @@ void Graphics::render(Device& device, int width, int height) {
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](Camera* a, Camera* b) { return a->depth < b->depth; });
 
-    int quality = device.app().qualityLevel();
-    int samples = quality >= 2 ? 4 : 0;
-    int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * m.scale)));
-    int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * m.scale)));
-    if (!m.scene || m.scene->width() != sw || m.scene->height() != sh || m.scene->samples() != samples) {
-        m.scene = std::make_unique<gl::RenderTarget>(sw, sh, gl::PixelFormat::Srgba8, true, samples);
-        for (auto* set : {&m.half, &m.blurTarget})
-            for (auto& t : *set)
-                t.reset();
+    if (!m.budgetSet) {
+        int fps = device.app().targetFrameRate();
+        m.resolution.setBudget(fps > 0 ? 1.0f / static_cast<float>(fps) : 1.0f / 30);
     }
-    m.stats.resolutionScale = m.scale;
+    // Each pass's time, when asked for: waiting for the pass to end makes the figure its own.
+    auto clockStart = std::chrono::steady_clock::now();
+    auto lap = [&](float& into) {
+        if (!m.passTiming) return;
+        glFinish();
+        auto now = std::chrono::steady_clock::now();
+        into += std::chrono::duration<float, std::milli>(now - clockStart).count();
+        clockStart = now;
+    };
+    if (m.passTiming) glFinish(), clockStart = std::chrono::steady_clock::now();
+
+    int quality = device.app().qualityLevel();
+    float scale = m.resolution.scale();
+    int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+    int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+    if (!m.scene || m.scene->width() != sw || m.scene->height() != sh) {
+        m.scene = std::make_unique<gl::RenderTarget>(sw, sh, gl::PixelFormat::Srgba8, true);
+        for (auto* t : {&m.smooth, &m.half[0], &m.half[1], &m.blurTarget[0], &m.blurTarget[1]})
+            t->reset();
+    }
+    m.stats.resolutionScale = scale;
     m.stats.sceneWidth = sw;
     m.stats.sceneHeight = sh;
 
@@ -406,6 +417,7 @@ void Graphics::render(Device& device, int width, int height) {
             }
         glCullFace(GL_BACK);
     }
+    lap(m.stats.passes.shadow);
 
     m.scene->bind();
     glDisable(GL_SCISSOR_TEST);
@@ -593,6 +605,7 @@ void Graphics::render(Device& device, int width, int height) {
         glCullFace(GL_BACK);
         for (const Item& it : opaque)
             drawItem(it);
+        lap(m.stats.passes.opaque);
 
         // Decals: squares on the surfaces, drawn over them with blending.
         glEnable(GL_BLEND);
@@ -722,9 +735,29 @@ void Graphics::render(Device& device, int width, int height) {
         billboards(centres, sizes, nullptr, true);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
+        lap(m.stats.passes.overlays);
     }
     glDisable(GL_SCISSOR_TEST);
-    m.scene->resolve();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+
+    // The upper levels smooth edges here, on the 3D picture alone: multisampling costs software
+    // rendering more than the whole frame, one pass of this a few milliseconds.
+    const gl::RenderTarget* picture = m.scene.get();
+    gl::Program* smoothing = quality >= 1 ? m.program("edge_aa", "") : nullptr;
+    if (smoothing) {
+        if (!m.smooth) m.smooth = std::make_unique<gl::RenderTarget>(sw, sh, gl::PixelFormat::Srgba8, false);
+        m.smooth->bind();
+        smoothing->use();
+        smoothing->set("uSource", 0);
+        smoothing->set("uTexel", Vec2(1.0f / static_cast<float>(sw), 1.0f / static_cast<float>(sh)));
+        m.scene->bindTexture(0);
+        m.drawFullscreen();
+        picture = m.smooth.get();
+        m.stats.edgeSmoothing = true;
+        lap(m.stats.passes.edgeSmoothing);
+    }
 
     // Post-processing chains at half size: bloom from the bright parts, blur of everything.
     auto halfChain = [&](std::unique_ptr<gl::RenderTarget>(&t)[2], float threshold) {
@@ -739,7 +772,7 @@ void Graphics::render(Device& device, int width, int height) {
         down->set("uSource", 0);
         down->set("uTexel", Vec2(1.0f / static_cast<float>(sw), 1.0f / static_cast<float>(sh)));
         down->set("uThreshold", threshold);
-        m.scene->bindTexture(0);
+        picture->bindTexture(0);
         m.drawFullscreen();
         blur->use();
         blur->set("uSource", 0);
@@ -754,9 +787,6 @@ void Graphics::render(Device& device, int width, int height) {
             m.drawFullscreen();
         }
     };
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
     std::string defines;
     if (post) {
         if (post->bloom && post->bloomIntensity > 0) {
@@ -773,6 +803,7 @@ void Graphics::render(Device& device, int width, int height) {
         if (post->imageFilter) defines += "#define FILTER\n";
         if (post->colorTable && post->colorTableTexture) defines += "#define LUT\n";
     }
+    lap(m.stats.passes.chains);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     glViewport(0, 0, width, height);
     gl::Program* p = m.program("composite", defines);
@@ -782,7 +813,7 @@ void Graphics::render(Device& device, int width, int height) {
     p->set("uBloom", 1);
     p->set("uBlur", 2);
     p->set("uLut", 3);
-    m.scene->bindTexture(0);
+    picture->bindTexture(0);
     if (post) {
         if (m.half[0]) m.half[0]->bindTexture(1);
         if (m.blurTarget[0]) m.blurTarget[0]->bindTexture(2);
@@ -798,6 +829,7 @@ void Graphics::render(Device& device, int width, int height) {
     }
     p->set("uDither", dither);
     m.drawFullscreen();
+    lap(m.stats.passes.composite);
     glEnable(GL_DEPTH_TEST);
 }
 
