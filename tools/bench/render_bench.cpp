@@ -24,6 +24,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -85,6 +86,12 @@ std::string contentFolder() {
     return env && *env ? env : QUILLFEN_BENCH_CONTENT;
 }
 
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 struct Drawing {
     std::unique_ptr<Window> window;
     std::unique_ptr<Graphics> graphics;
@@ -126,8 +133,13 @@ struct Drawing {
     // Times the frames, then a few more pass by pass (waiting after each, so the sum is a little
     // above the frame time).
     void measure(benchmark::State& state) {
+        double cpuBefore = processSeconds();
         for (auto _ : state)
             frame();
+        // The drawing threads' time too: under other load, wall time says little, and this
+        // divided by the cores is what the frame needs of an idle machine.
+        state.counters["cpu_ms"] = benchmark::Counter((processSeconds() - cpuBefore) * 1000 /
+                                                      static_cast<double>(state.iterations()));
         graphics->setPassTiming(true);
         PassTimes sum;
         constexpr int kTimed = 8;

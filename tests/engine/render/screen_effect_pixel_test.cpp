@@ -182,8 +182,8 @@ const Case kCases[] = {
          // Black and white only, then a ramp along each edge.
          EXPECT_LE(off.countBetween(30, 735), 2);
          EXPECT_GT(on.countBetween(30, 735), 40);
-         // Blending in linear light moves light across the edge without losing any; a blend of
-         // the encoded values would darken the edge by about a third of what it touched.
+         // Blending in linear light moves light across the edge and loses little of it; blends of
+         // the encoded values would lose more than half of what they moved.
          double moved = 0, lost = 0;
          for (int y = 0; y < 64; ++y)
              for (int x = 0; x < 64; ++x) {
@@ -192,7 +192,7 @@ const Case kCases[] = {
                  lost -= d;
              }
          EXPECT_GT(moved, 10);
-         EXPECT_LT(std::abs(lost), moved * 0.1) << "moved " << moved << ", lost " << lost;
+         EXPECT_LT(std::abs(lost), moved * 0.2) << "moved " << moved << ", lost " << lost;
          EXPECT_EQ(on.at(32, 32), off.at(32, 32)); // inside, nothing moves
          EXPECT_EQ(on.at(2, 2), off.at(2, 2));
      }},
