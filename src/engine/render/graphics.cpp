@@ -54,7 +54,8 @@ struct Item {
     const Mesh* mesh;
     const Material* material;
     int part;
-    float distance;
+    float distance;  // to the centre, for back to front
+    float nearFirst; // the order front to back
     Vec3 ambient;
     const Texture* lightmap;
 };
@@ -485,6 +486,9 @@ void Graphics::render(Device& device, int width, int height) {
                                               ? world.lightmaps->lightmap(r->lightmapIndex)
                                               : nullptr;
                 float d = distance(eye, b.center());
+                // By the nearest point of the box; what holds the eye (the room itself) goes
+                // after everything, so that what stands in it hides its pixels first.
+                float nearFirst = b.contains(eye) ? 1e6f + d : distance(eye, glm::clamp(eye, b.min, b.max));
                 for (int part = 0; part < mesh->subMeshCount(); ++part) {
                     const Material* mat =
                         r->sharedMaterials.empty()
@@ -494,14 +498,14 @@ void Graphics::render(Device& device, int width, int height) {
                                   .get();
                     static const Material plain;
                     if (!mat) mat = &plain;
-                    Item item{r, mesh, mat, part, d, ambient, lightmap};
+                    Item item{r, mesh, mat, part, d, nearFirst, ambient, lightmap};
                     (mat->transparent() ? transparent : opaque).push_back(item);
                 }
             }
         // Front to back: software rendering and phones both skip hidden pixels cheaply.
         std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
             if (a.material->shader != b.material->shader) return a.material->shader < b.material->shader;
-            return a.distance < b.distance;
+            return a.nearFirst < b.nearFirst;
         });
         std::sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) {
             if (a.material->renderQueue != b.material->renderQueue)
