@@ -11,6 +11,7 @@
 #include "engine/render/environment.hpp"
 #include "engine/render/graphics.hpp"
 #include "engine/render/light.hpp"
+#include "engine/render/material.hpp"
 #include "engine/render/post_processing.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/texture.hpp"
@@ -181,6 +182,23 @@ BENCHMARK(ProvingRoom)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The furnished room with shelves of books: many props that share one mesh and one material.
+void shelve(Scene& scene, int books) {
+    auto book = Mesh::box({0.04f, 0.22f, 0.16f});
+    auto cover = std::make_shared<Material>();
+    cover->color = Vec4(0.35f, 0.12f, 0.1f, 1);
+    for (int i = 0; i < books; ++i) {
+        Object& o = scene.create("Book");
+        int shelf = i / 60, slot = i % 60;
+        o.transform().setPosition({-2.8f + static_cast<float>(slot) * 0.05f,
+                                   0.3f + static_cast<float>(shelf % 8) * 0.3f,
+                                   3.8f - static_cast<float>(shelf / 8) * 0.2f});
+        auto& r = o.add<MeshRenderer>();
+        r.mesh = book;
+        r.sharedMaterials = {cover};
+    }
+}
+
 void FurnishedRoom(benchmark::State& state) {
     Drawing d;
     if (!d.open(static_cast<int>(state.range(0)))) {
@@ -190,11 +208,18 @@ void FurnishedRoom(benchmark::State& state) {
     {
         DeviceScope scope(*d.device);
         furnish(d.device->scene());
+        shelve(d.device->scene(), static_cast<int>(state.range(1)));
     }
     d.frame();
     d.measure(state);
 }
-BENCHMARK(FurnishedRoom)->ArgName("quality")->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FurnishedRoom)
+    ->ArgNames({"quality", "books"})
+    ->Args({0, 0})
+    ->Args({0, 480})
+    ->Args({2, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 
