@@ -128,6 +128,7 @@ int main(int argc, char** argv) {
     qf::InputBridge bridge(input);
 
     device.app().setScreenSize(window->width(), window->height());
+    if (options.quality) device.app().setQualityLevel(*options.quality);
     // The work of a frame, from its start to the picture shown: the wait for the frame-rate cap
     // after it would hide from the dynamic resolution how much room there is.
     double frameStart = clock.now();

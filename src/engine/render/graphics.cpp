@@ -250,7 +250,9 @@ const GraphicsStats& Graphics::stats() const {
 
 void Graphics::reportFrameTime(float seconds) {
     // Pixels cost most in software and on phones: give up resolution before frames.
-    if (impl_->dynamicResolution) impl_->resolution.report(seconds);
+    if (impl_->dynamicResolution && impl_->resolution.report(seconds))
+        log::debug("the 3D picture is drawn at {:.0f}% of the window's width",
+                   impl_->resolution.scale() * 100);
 }
 
 bool Graphics::addShader(const std::string& name, std::string_view vertex, std::string_view fragment,

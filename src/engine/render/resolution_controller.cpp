@@ -14,6 +14,11 @@ constexpr float kAim = 0.92f;
 constexpr float kFirstWait = 4; // seconds before a size that ran over is tried again
 constexpr float kLongestWait = 128;
 
+int sizeOf(float scale) {
+    return static_cast<int>(
+        std::lround((scale - ResolutionController::kMinimum) / ResolutionController::kStep));
+}
+
 float snap(float scale) {
     float steps = std::round((scale - ResolutionController::kMinimum) / ResolutionController::kStep);
     return std::clamp(ResolutionController::kMinimum + steps * ResolutionController::kStep,
@@ -25,9 +30,8 @@ float snap(float scale) {
 void ResolutionController::setScale(float scale) {
     scale_ = std::clamp(scale, kMinimum, kMaximum);
     count_ = 0;
-    failedScale_ = kMaximum + 1;
-    failedWait_ = 0;
-    sinceFailure_ = 0;
+    wait_ = {};
+    since_ = {};
 }
 
 void ResolutionController::setBudget(float seconds) {
@@ -42,7 +46,8 @@ float ResolutionController::quantile(int rank) const {
 
 bool ResolutionController::report(float seconds) {
     if (!(seconds >= 0) || !std::isfinite(seconds)) return false;
-    sinceFailure_ += seconds;
+    for (float& t : since_)
+        t += seconds;
     frames_[static_cast<size_t>(written_)] = seconds;
     written_ = (written_ + 1) % kWindow;
     count_ = std::min(count_ + 1, kWindow);
@@ -52,26 +57,25 @@ bool ResolutionController::report(float seconds) {
     float quickest = quantile(kWindow / 4), typical = quantile(kWindow / 2),
           slowest = quantile(kWindow - 1 - kWindow / 4);
     float next = scale_;
+    auto size = static_cast<size_t>(std::clamp(sizeOf(scale_), 0, kSizes - 1));
     if (quickest > budget_ && scale_ > kMinimum) {
-        bool again = std::abs(scale_ - failedScale_) < 1e-3f;
+        bool again = wait_[size] > 0;
         // Pixels cost most: go to the size the budget affords were time proportional to the
-        // area, by one step at least. A size that was tried again only steps back.
+        // area, by one step at least. A size that ran over before only steps back.
         float fit = scale_ * std::sqrt(budget_ * kAim / typical);
         float steps = std::floor((fit - kMinimum) / kStep + 1e-3f);
         next = again ? scale_ - kStep : std::clamp(kMinimum + steps * kStep, kMinimum, scale_ - kStep);
-        // Failing again where it failed before doubles the wait before the next try.
-        if (again) {
-            failedWait_ = std::min(failedWait_ * 2, kLongestWait);
-        } else {
-            failedScale_ = scale_;
-            failedWait_ = kFirstWait;
+        // Each time a size runs over, its wait doubles; larger sizes wait at least as long.
+        float wait = again ? std::min(wait_[size] * 2, kLongestWait) : kFirstWait;
+        for (size_t i = size; i < wait_.size(); ++i) {
+            wait_[i] = std::max(wait_[i], wait);
+            since_[i] = 0;
         }
-        sinceFailure_ = 0;
     } else if (slowest < budget_ * kRoom && scale_ < kMaximum) {
         float up = snap(scale_ + kStep);
         float predicted = slowest * (up * up) / (scale_ * scale_);
-        bool retrying = up >= failedScale_ - 1e-3f;
-        if (predicted < budget_ && (!retrying || sinceFailure_ >= failedWait_)) next = up;
+        auto upSize = static_cast<size_t>(std::clamp(sizeOf(up), 0, kSizes - 1));
+        if (predicted < budget_ && since_[upSize] >= wait_[upSize]) next = up;
     }
     if (std::abs(next - scale_) < 1e-3f) return false;
     scale_ = snap(next);

@@ -35,11 +35,11 @@ private:
     std::array<float, kWindow> frames_{};
     int written_ = 0; // ring position of the next frame
     int count_ = 0;   // frames measured at the present scale
-    // The smallest scale that last ran over, and how long the picture must do well below it
-    // before that scale is tried again.
-    float failedScale_ = kMaximum + 1;
-    float failedWait_ = 0;
-    float sinceFailure_ = 0;
+    // Per size, from the smallest: how long it must wait after running over before it is tried
+    // again (0 while it never has), and how long ago it last ran over.
+    static constexpr int kSizes = 9;
+    std::array<float, kSizes> wait_{};
+    std::array<float, kSizes> since_{};
 };
 
 } // namespace qf
