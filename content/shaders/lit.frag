@@ -27,6 +27,11 @@ uniform vec4 uFog; // mode (0 none, 1 linear, 2 exp, 3 exp2), density, start, en
 uniform vec3 uFogColor;
 uniform float uDither;
 
+#ifdef INSTANCED
+in vec3 vAmbient;
+#define uAmbient vAmbient
+#endif
+
 out vec4 fragColor;
 
 float fogAmount(float d) {

@@ -50,6 +50,9 @@ std::unique_ptr<Program> Program::build(std::string_view name, std::string_view 
                            "aTangent",  "aJoints", "aWeights", "aColor"};
     for (GLuint i = 0; i < 8; ++i)
         glBindAttribLocation(id, i, names[i]);
+    glBindAttribLocation(id, 8, "aModel"); // a matrix: 8 to 11
+    glBindAttribLocation(id, 12, "aAmbient");
+    glBindAttribLocation(id, 13, "aLightmapST");
     glLinkProgram(id);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -313,6 +316,50 @@ void VertexArray::draw(int first, int count) const {
                        reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
     else
         glDrawArrays(GL_TRIANGLES, first, count);
+}
+
+void VertexArray::drawInstanced(int first, int count, int instances) const {
+    if (ebo_)
+        glDrawElementsInstanced(
+            GL_TRIANGLES, count, GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)), instances);
+    else
+        glDrawArraysInstanced(GL_TRIANGLES, first, count, instances);
+}
+
+InstanceBuffer::InstanceBuffer() {
+    glGenBuffers(1, &buffer_);
+}
+
+InstanceBuffer::~InstanceBuffer() {
+    glDeleteBuffers(1, &buffer_);
+}
+
+void InstanceBuffer::fill(const float* data, size_t instances) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    auto bytes = static_cast<GLsizeiptr>(instances * kFloats * sizeof(float));
+    if (instances > capacity_) {
+        glBufferData(GL_ARRAY_BUFFER, bytes, data, GL_DYNAMIC_DRAW);
+        capacity_ = instances;
+    } else {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, data);
+    }
+}
+
+void InstanceBuffer::attach(int first) const {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    const GLsizei stride = kFloats * sizeof(float);
+    auto at = [&](int floats) {
+        return reinterpret_cast<const void*>(
+            (static_cast<uintptr_t>(first) * kFloats + static_cast<uintptr_t>(floats)) * sizeof(float));
+    };
+    const int layout[][3] = {{8, 4, 0}, {9, 4, 4}, {10, 4, 8}, {11, 4, 12}, {12, 3, 16}, {13, 4, 19}};
+    for (const auto& [slot, size, offset] : layout) {
+        auto index = static_cast<GLuint>(slot);
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, at(offset));
+        glVertexAttribDivisor(index, 1);
+    }
 }
 
 std::vector<uint8_t> readPixels(int x, int y, int width, int height) {

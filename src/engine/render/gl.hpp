@@ -128,11 +128,31 @@ public:
     void indices(const uint32_t* data, size_t count);
     void bind() const;
     void draw(int first, int count) const;
+    void drawInstanced(int first, int count, int instances) const;
 
 private:
     uint32_t vao_ = 0, ebo_ = 0;
     std::vector<std::pair<int, uint32_t>> buffers_;
     std::vector<size_t> capacity_;
+};
+
+/// What instanced draws take per instance: a model matrix (attribute slots 8 to 11), an ambient
+/// colour (12) and a light-map scale and offset (13).
+class InstanceBuffer {
+public:
+    static constexpr int kFloats = 16 + 3 + 4;
+    InstanceBuffer();
+    ~InstanceBuffer();
+    InstanceBuffer(const InstanceBuffer&) = delete;
+    InstanceBuffer& operator=(const InstanceBuffer&) = delete;
+    /// Replaces the contents with `instances` of kFloats each.
+    void fill(const float* data, size_t instances);
+    /// Points the bound vertex array's instance slots at this buffer, from instance `first`.
+    void attach(int first) const;
+
+private:
+    uint32_t buffer_ = 0;
+    size_t capacity_ = 0;
 };
 
 /// Reads the bound framebuffer's pixels, bottom row first, four bytes each.

@@ -24,9 +24,11 @@
 
 #include <GLES3/gl3.h>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <tuple>
 
 namespace qf {
 
@@ -58,7 +60,14 @@ struct Item {
     float nearFirst; // the order front to back
     Vec3 ambient;
     const Texture* lightmap;
+    std::array<Light*, 4> lights{}; // the four that matter most to it, strongest first
+    int lightCount = 0;
+    int firstInstance = 0; // with instances, where its own values start in the instance buffer
+    int instances = 0;     // 0: drawn alone
 };
+
+// What repeated props must share to be drawn as instances of one draw.
+using BatchKey = std::tuple<const Mesh*, int, const Material*, const Texture*, std::array<Light*, 4>, bool>;
 
 struct ProgramKey {
     std::string shader;
@@ -90,6 +99,8 @@ struct Graphics::Impl {
     std::unique_ptr<gl::RenderTarget> scene, smooth, half[2], blurTarget[2];
     std::unique_ptr<gl::ShadowMap> shadow;
     std::unique_ptr<gl::VertexArray> dynamic;
+    std::unique_ptr<gl::InstanceBuffer> instanceBuffer;
+    std::vector<float> instanceData;
     uint32_t emptyVao = 0;
     GraphicsStats stats;
     ResolutionController resolution;
@@ -101,7 +112,7 @@ struct Graphics::Impl {
 
     gl::Program* program(const std::string& shader, const std::string& defines);
     void bindTexture(const Texture* t, int unit, const Texture* fallback);
-    void drawMesh(const Mesh& mesh, int part);
+    void drawMesh(const Mesh& mesh, int part, int instances = 0, int firstInstance = 0);
     void drawFullscreen();
 };
 
@@ -162,7 +173,7 @@ void Graphics::Impl::bindTexture(const Texture* t, int unit, const Texture* fall
     static_cast<GpuTexture*>(t->gpu.get())->texture->bind(unit);
 }
 
-void Graphics::Impl::drawMesh(const Mesh& mesh, int part) {
+void Graphics::Impl::drawMesh(const Mesh& mesh, int part, int instances, int firstInstance) {
     if (!mesh.gpu || mesh.gpuVersion != mesh.version()) {
         auto g = std::make_shared<GpuMesh>();
         auto put = [&](int slot, int n, const auto& stream) {
@@ -191,9 +202,16 @@ void Graphics::Impl::drawMesh(const Mesh& mesh, int part) {
     g->vao.bind();
     SubMesh s = mesh.subMesh(part);
     if (mesh.indices.empty()) s = {0, static_cast<int>(mesh.positions.size())};
-    g->vao.draw(s.first, s.count);
     stats.drawCalls++;
-    stats.triangles += s.count / 3;
+    if (instances > 0) {
+        instanceBuffer->attach(firstInstance);
+        g->vao.drawInstanced(s.first, s.count, instances);
+        stats.triangles += s.count / 3 * instances;
+        stats.instancedRenderers += instances;
+    } else {
+        g->vao.draw(s.first, s.count);
+        stats.triangles += s.count / 3;
+    }
 }
 
 void Graphics::Impl::drawFullscreen() {
@@ -428,7 +446,10 @@ void Graphics::render(Device& device, int width, int height) {
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    std::vector<Item> opaque, transparent;
+    std::vector<Item> opaque, transparent, merged;
+    std::vector<std::pair<float, Light*>> ranked;
+    std::map<BatchKey, size_t> batches;
+    std::vector<std::vector<const Item*>> members;
     for (Camera* camera : cameras) {
         // The camera's view of the screen is worked out at the screen's own size.
         Vec4 vp = camera->viewport;
@@ -491,6 +512,15 @@ void Graphics::render(Device& device, int width, int height) {
                 // By the nearest point of the box; what holds the eye (the room itself) goes
                 // after everything, so that what stands in it hides its pixels first.
                 float nearFirst = b.contains(eye) ? 1e6f + d : distance(eye, glm::clamp(eye, b.min, b.max));
+                // The four lights that matter most to this object.
+                ranked.clear();
+                for (Light* l : world.lights)
+                    if (float f = lightInfluence(*l, b); f > 0) ranked.emplace_back(f, l);
+                std::sort(ranked.begin(), ranked.end(), [](auto& x, auto& y) { return x.first > y.first; });
+                std::array<Light*, 4> lights{};
+                int lightCount = std::min<int>(4, static_cast<int>(ranked.size()));
+                for (int i = 0; i < lightCount; ++i)
+                    lights[static_cast<size_t>(i)] = ranked[static_cast<size_t>(i)].second;
                 for (int part = 0; part < mesh->subMeshCount(); ++part) {
                     const Material* mat =
                         r->sharedMaterials.empty()
@@ -500,10 +530,52 @@ void Graphics::render(Device& device, int width, int height) {
                                   .get();
                     static const Material plain;
                     if (!mat) mat = &plain;
-                    Item item{r, mesh, mat, part, d, nearFirst, ambient, lightmap};
+                    Item item{r, mesh, mat, part, d, nearFirst, ambient, lightmap, lights, lightCount};
                     (mat->transparent() ? transparent : opaque).push_back(item);
                 }
             }
+        // Repeated props (one mesh, one material, the same lights, no values of their own) become
+        // one draw of instances, each with its own place, ambient light and light-map corner.
+        merged.clear();
+        batches.clear();
+        members.clear();
+        for (const Item& it : opaque) {
+            bool batchable = !dynamic_cast<SkinnedMeshRenderer*>(it.renderer) &&
+                             (it.material->shader == "lit" || it.material->shader == "unlit") &&
+                             it.renderer->propertyBlock().empty();
+            size_t at = merged.size();
+            if (batchable) {
+                BatchKey key{it.mesh,     it.part,   it.material,
+                             it.lightmap, it.lights, it.renderer->receiveShadows};
+                at = batches.try_emplace(key, merged.size()).first->second;
+            }
+            if (at == merged.size()) {
+                merged.push_back(it);
+                members.emplace_back();
+            }
+            members[at].push_back(&it);
+            merged[at].nearFirst = std::min(merged[at].nearFirst, it.nearFirst);
+        }
+        m.instanceData.clear();
+        for (size_t i = 0; i < merged.size(); ++i) {
+            if (members[i].size() < 2) continue;
+            merged[i].firstInstance = static_cast<int>(m.instanceData.size() / gl::InstanceBuffer::kFloats);
+            merged[i].instances = static_cast<int>(members[i].size());
+            for (const Item* it : members[i]) {
+                Mat4 model = it->renderer->transform().localToWorld();
+                Vec4 st = it->renderer->lightmapScaleOffset;
+                m.instanceData.insert(m.instanceData.end(), &model[0][0], &model[0][0] + 16);
+                m.instanceData.insert(m.instanceData.end(), {it->ambient.x, it->ambient.y, it->ambient.z});
+                m.instanceData.insert(m.instanceData.end(), {st.x, st.y, st.z, st.w});
+            }
+        }
+        opaque.swap(merged);
+        if (!m.instanceData.empty()) {
+            if (!m.instanceBuffer) m.instanceBuffer = std::make_unique<gl::InstanceBuffer>();
+            m.instanceBuffer->fill(m.instanceData.data(),
+                                   m.instanceData.size() / gl::InstanceBuffer::kFloats);
+        }
+
         // Front to back: software rendering and phones both skip hidden pixels cheaply.
         std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
             if (a.material->shader != b.material->shader) return a.material->shader < b.material->shader;
@@ -527,6 +599,7 @@ void Graphics::render(Device& device, int width, int height) {
             if (it.lightmap && !it.mesh->uv2.empty()) defines += "#define LIGHTMAP\n";
             if (quality >= 1 && mat.normalMap && !it.mesh->uv.empty()) defines += "#define NORMALMAP\n";
             if (shadowLight && it.renderer->receiveShadows) defines += "#define SHADOWS\n";
+            if (it.instances > 0) defines += "#define INSTANCED\n";
             gl::Program* p = m.program(mat.shader == "unlit" ? "lit" : mat.shader, defines);
             if (!p) return;
             p->use();
@@ -565,17 +638,11 @@ void Graphics::render(Device& device, int width, int height) {
                 for (auto& [name, v] : b->vectors())
                     p->set(name, v);
             }
-            // The four lights that matter most to this object.
-            Bounds bounds = it.renderer->worldBounds();
-            std::vector<std::pair<float, Light*>> ranked;
-            for (Light* l : world.lights)
-                if (float f = lightInfluence(*l, bounds); f > 0) ranked.emplace_back(f, l);
-            std::sort(ranked.begin(), ranked.end(), [](auto& a, auto& b) { return a.first > b.first; });
             Vec4 pos[4], col[4], dir[4];
             float shadowed[4] = {0, 0, 0, 0};
-            int n = std::min<int>(4, static_cast<int>(ranked.size()));
+            int n = it.lightCount;
             for (int i = 0; i < n; ++i) {
-                Light& l = *ranked[static_cast<size_t>(i)].second;
+                Light& l = *it.lights[static_cast<size_t>(i)];
                 float type = l.lightType == LightType::Point  ? 0.0f
                              : l.lightType == LightType::Spot ? 1.0f
                                                               : 2.0f;
@@ -604,7 +671,7 @@ void Graphics::render(Device& device, int width, int height) {
                 glDisable(GL_CULL_FACE);
             else
                 glEnable(GL_CULL_FACE);
-            m.drawMesh(*it.mesh, it.part);
+            m.drawMesh(*it.mesh, it.part, it.instances, it.firstInstance);
         };
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);

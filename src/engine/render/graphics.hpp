@@ -30,6 +30,7 @@ struct GraphicsStats {
     int triangles = 0;
     int visibleRenderers = 0;
     int culledRenderers = 0;
+    int instancedRenderers = 0; // drawn as instances of a shared draw
     float resolutionScale = 1;
     int sceneWidth = 0;
     int sceneHeight = 0;

@@ -135,6 +135,43 @@ TEST_F(Pixels, DitherBreaksBanding) {
     }
 }
 
+TEST_F(Pixels, RepeatedPropsDrawnAsInstancesLookAsEachDrawnAlone) {
+    camera();
+    Object& settings = device.scene().create("Settings");
+    settings.add<RenderSettings>().ambientColor = Vec3(0.05f, 0.04f, 0.03f);
+    Object& lamp = device.scene().create("Lamp");
+    lamp.transform().setPosition({0, 1, -1});
+    Light& light = lamp.add<Light>();
+    light.range = 8;
+    light.intensity = 1.5f;
+    // Twelve crates, one mesh and one material, turned and placed each its own way; one of them
+    // tinted through its own values, which keeps it out of the shared draw.
+    auto crate = Mesh::box({0.5f, 0.5f, 0.5f});
+    auto wood = std::make_shared<Material>();
+    wood->color = Vec4(0.8f, 0.5f, 0.3f, 1);
+    std::vector<MeshRenderer*> crates;
+    for (int i = 0; i < 12; ++i) {
+        auto& r = mesh(
+            crate, {-1.8f + static_cast<float>(i % 4) * 1.2f, -1.2f + static_cast<float>(i / 4) * 1.2f, 0},
+            Vec4(1), "lit");
+        r.transform().setEulerAngles({10.0f * static_cast<float>(i), 25, 0});
+        r.sharedMaterials = {wood};
+        crates.push_back(&r);
+    }
+    crates[5]->propertyBlock().setVector("_Color", Vec4(0.2f, 0.6f, 0.9f, 1));
+    draw();
+    const std::vector<uint8_t> shared = pixels;
+    EXPECT_EQ(graphics->stats().instancedRenderers, 11);
+    int sharedDraws = graphics->stats().drawCalls;
+    for (MeshRenderer* r : crates)
+        r->sharedMaterials = {std::make_shared<Material>(*wood)};
+    draw();
+    EXPECT_EQ(graphics->stats().instancedRenderers, 0);
+    EXPECT_EQ(graphics->stats().drawCalls, sharedDraws + 10);
+    EXPECT_EQ(pixels, shared);
+    EXPECT_GT(at(39, 32).x, at(39, 32).z + 20); // lit wood, not the blank material
+}
+
 TEST_F(Pixels, WeaponCameraDrawsOverWallsInFront) {
     Camera& world = camera();
     world.cullingMask = LayerMask::of({0});
