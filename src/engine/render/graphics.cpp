@@ -600,6 +600,8 @@ void Graphics::render(Device& device, int width, int height) {
             if (quality >= 1 && mat.normalMap && !it.mesh->uv.empty()) defines += "#define NORMALMAP\n";
             if (shadowLight && it.renderer->receiveShadows) defines += "#define SHADOWS\n";
             if (it.instances > 0) defines += "#define INSTANCED\n";
+            defines += "#define LIGHTS " + std::to_string(it.lightCount) + "\n";
+            if (fog.x > 0) defines += "#define FOG " + std::to_string(static_cast<int>(fog.x)) + "\n";
             gl::Program* p = m.program(mat.shader == "unlit" ? "lit" : mat.shader, defines);
             if (!p) return;
             p->use();
@@ -652,7 +654,6 @@ void Graphics::render(Device& device, int width, int height) {
                               std::cos(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * kDegToRad));
                 shadowed[i] = &l == shadowLight ? 1.0f : 0.0f;
             }
-            p->set("uLightCount", n);
             p->setArray("uLightPos", pos, n);
             p->setArray("uLightColor", col, n);
             p->setArray("uLightDir", dir, n);
