@@ -17,14 +17,8 @@ constexpr int kSide = 64; // the fixture's picture
 // A picture read back, with the questions the checks ask of it.
 struct Picture {
     std::vector<uint8_t> pixels;
-    glm::ivec4 at(int x, int y) const {
-        size_t i = static_cast<size_t>(y * kSide + x) * 4;
-        return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
-    }
-    int brightness(int x, int y) const {
-        auto p = at(x, y);
-        return p.x + p.y + p.z;
-    }
+    glm::ivec4 at(int x, int y) const { return pixelAt(pixels, kSide, x, y); }
+    int brightness(int x, int y) const { return brightnessAt(pixels, kSide, x, y); }
     /// Pixels whose brightness lies in [lo, hi].
     int countBetween(int lo, int hi) const {
         int n = 0;
