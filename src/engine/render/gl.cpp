@@ -160,11 +160,9 @@ GLenum internalFormat(PixelFormat f) {
 
 } // namespace
 
-RenderTarget::RenderTarget(int width, int height, PixelFormat format, bool depth, int samples,
-                           bool linearFilter)
+RenderTarget::RenderTarget(int width, int height, PixelFormat format, bool depth, bool linearFilter)
     : width_(width)
-    , height_(height)
-    , samples_(samples) {
+    , height_(height) {
     GLenum inner = internalFormat(format);
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
@@ -177,21 +175,10 @@ RenderTarget::RenderTarget(int width, int height, PixelFormat format, bool depth
     glGenFramebuffers(1, &fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
-    if (samples > 0) {
-        glGenFramebuffers(1, &msFbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
-        glGenRenderbuffers(1, &msColour_);
-        glBindRenderbuffer(GL_RENDERBUFFER, msColour_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, inner, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColour_);
-    }
     if (depth) {
         glGenRenderbuffers(1, &depth_);
         glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-        if (samples > 0)
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
-        else
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
     }
     complete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
@@ -199,23 +186,13 @@ RenderTarget::RenderTarget(int width, int height, PixelFormat format, bool depth
 
 RenderTarget::~RenderTarget() {
     glDeleteFramebuffers(1, &fbo_);
-    if (msFbo_) glDeleteFramebuffers(1, &msFbo_);
-    if (msColour_) glDeleteRenderbuffers(1, &msColour_);
     if (depth_) glDeleteRenderbuffers(1, &depth_);
     glDeleteTextures(1, &texture_);
 }
 
 void RenderTarget::bind() const {
-    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_ ? msFbo_ : fbo_);
-    glViewport(0, 0, width_, height_);
-}
-
-void RenderTarget::resolve() const {
-    if (!msFbo_) return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, width_, height_);
 }
 
 void RenderTarget::bindTexture(int unit) const {

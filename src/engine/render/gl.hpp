@@ -74,27 +74,22 @@ private:
     int width_, height_;
 };
 
-/// A colour texture with an optional depth buffer to draw into, optionally multisampled (then a
-/// resolve copies it into the texture).
+/// A colour texture with an optional depth buffer to draw into.
 class RenderTarget {
 public:
-    RenderTarget(int width, int height, PixelFormat format, bool depth, int samples = 0,
-                 bool linearFilter = true);
+    RenderTarget(int width, int height, PixelFormat format, bool depth, bool linearFilter = true);
     ~RenderTarget();
     RenderTarget(const RenderTarget&) = delete;
     RenderTarget& operator=(const RenderTarget&) = delete;
     void bind() const;
-    /// Copies multisampled pixels into the texture; nothing without multisampling.
-    void resolve() const;
     void bindTexture(int unit) const;
     int width() const { return width_; }
     int height() const { return height_; }
-    int samples() const { return samples_; }
     bool complete() const { return complete_; }
 
 private:
-    int width_, height_, samples_;
-    uint32_t fbo_ = 0, texture_ = 0, depth_ = 0, msFbo_ = 0, msColour_ = 0;
+    int width_, height_;
+    uint32_t fbo_ = 0, texture_ = 0, depth_ = 0;
     bool complete_ = false;
 };
 
