@@ -12,6 +12,7 @@ uniform vec2 uVignette; // amount, softness
 uniform vec3 uFilter;   // brightness, contrast, saturation
 uniform float uLutContribution;
 uniform float uDither;
+uniform vec2 uSceneTexel;
 out vec4 fragColor;
 
 vec3 lut(vec3 c) {
@@ -36,6 +37,8 @@ void main() {
 #ifdef CHROMATIC
     vec2 off = (uv - 0.5) * uChromatic * 0.02;
     vec3 c = vec3(texture(uScene, uv + off).r, texture(uScene, uv).g, texture(uScene, uv - off).b);
+#elif defined(SMOOTH_EDGES)
+    vec3 c = smoothEdges(uScene, uv, uSceneTexel);
 #else
     vec3 c = texture(uScene, uv).rgb;
 #endif

@@ -816,10 +816,14 @@ void Graphics::render(Device& device, int width, int height) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
 
-    // The upper levels smooth edges here, on the 3D picture alone: multisampling costs software
-    // rendering more than the whole frame, one pass of this a few milliseconds.
+    // The upper levels smooth the edges of the 3D picture alone: multisampling costs software
+    // rendering more than the whole frame, this a few milliseconds. The last pass does it as it
+    // reads the picture, unless it reads each colour from a place of its own (chromatic
+    // aberration); then it is a pass before.
+    m.stats.edgeSmoothing = quality >= 1;
+    bool splitChannels = post && post->chromaticAberration && post->chromaticAmount != 0;
     const gl::RenderTarget* picture = m.scene.get();
-    gl::Program* smoothing = quality >= 1 ? m.program("edge_aa", "") : nullptr;
+    gl::Program* smoothing = m.stats.edgeSmoothing && splitChannels ? m.program("edge_aa", "") : nullptr;
     if (smoothing) {
         if (!m.smooth) m.smooth = std::make_unique<gl::RenderTarget>(sw, sh, gl::PixelFormat::Srgba8, false);
         m.smooth->bind();
@@ -829,7 +833,6 @@ void Graphics::render(Device& device, int width, int height) {
         m.scene->bindTexture(0);
         m.drawFullscreen();
         picture = m.smooth.get();
-        m.stats.edgeSmoothing = true;
         lap(m.stats.passes.edgeSmoothing);
     }
 
@@ -871,13 +874,14 @@ void Graphics::render(Device& device, int width, int height) {
             halfChain(m.blurTarget, 0);
             defines += "#define BLUR\n";
         }
-        if (post->chromaticAberration && post->chromaticAmount != 0) defines += "#define CHROMATIC\n";
+        if (splitChannels) defines += "#define CHROMATIC\n";
         if (post->lensDistortion && post->distortionAmount != 0) defines += "#define DISTORTION\n";
         if (post->vignette && post->vignetteAmount > 0) defines += "#define VIGNETTE\n";
         if (post->imageFilter) defines += "#define FILTER\n";
         if (post->colorTable && post->colorTableTexture) defines += "#define LUT\n";
     }
     lap(m.stats.passes.chains);
+    if (m.stats.edgeSmoothing && !smoothing) defines += "#define SMOOTH_EDGES\n";
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     glViewport(0, 0, width, height);
     gl::Program* p = m.program("composite", defines);
@@ -887,6 +891,7 @@ void Graphics::render(Device& device, int width, int height) {
     p->set("uBloom", 1);
     p->set("uBlur", 2);
     p->set("uLut", 3);
+    p->set("uSceneTexel", Vec2(1.0f / static_cast<float>(sw), 1.0f / static_cast<float>(sh)));
     picture->bindTexture(0);
     if (post) {
         if (m.half[0]) m.half[0]->bindTexture(1);

@@ -16,10 +16,10 @@ class Camera;
 /// Milliseconds of each pass of the last frame, measured only when asked for.
 struct PassTimes {
     float shadow = 0;
-    float opaque = 0;   // clear, sky and opaque surfaces
-    float overlays = 0; // decals, transparent surfaces, particles, flares
-    float edgeSmoothing = 0;
-    float chains = 0; // the half-size bloom and blur chains
+    float opaque = 0;        // clear, sky and opaque surfaces
+    float overlays = 0;      // decals, transparent surfaces, particles, flares
+    float edgeSmoothing = 0; // as a pass of its own; else it is part of the composite
+    float chains = 0;        // the half-size bloom and blur chains
     float composite = 0;
     float total() const { return shadow + opaque + overlays + edgeSmoothing + chains + composite; }
 };

@@ -61,6 +61,25 @@ std::shared_ptr<Texture> swapRedBlue() {
     return t;
 }
 
+void edgesSmoothed(const Picture& off, const Picture& on) {
+    // Black and white only, then a ramp along each edge.
+    EXPECT_LE(off.countBetween(30, 735), 2);
+    EXPECT_GT(on.countBetween(30, 735), 40);
+    // Blending in linear light moves light across the edge and loses little of it; blends of
+    // the encoded values would lose more than half of what they moved.
+    double moved = 0, lost = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            double d = linear(on.at(x, y).y) - linear(off.at(x, y).y);
+            moved += std::abs(d);
+            lost -= d;
+        }
+    EXPECT_GT(moved, 10);
+    EXPECT_LT(std::abs(lost), moved * 0.2) << "moved " << moved << ", lost " << lost;
+    EXPECT_EQ(on.at(32, 32), off.at(32, 32)); // inside, nothing moves
+    EXPECT_EQ(on.at(2, 2), off.at(2, 2));
+}
+
 const Case kCases[] = {
     {"BloomSpreadsABrightSpot", Scene::BrightSquare,
      [](PostProcessing& p, Application&) { p.bloom = true, p.bloomThreshold = 0.5f, p.bloomIntensity = 1; },
@@ -171,25 +190,14 @@ const Case kCases[] = {
          EXPECT_GT(means.size(), levels.size() * 2);
      }},
     {"EdgeSmoothingGivesEdgesIntermediateValuesInLinearLight", Scene::TiltedSquare,
-     [](PostProcessing&, Application& app) { app.setQualityLevel(1); },
-     [](const Picture& off, const Picture& on) {
-         // Black and white only, then a ramp along each edge.
-         EXPECT_LE(off.countBetween(30, 735), 2);
-         EXPECT_GT(on.countBetween(30, 735), 40);
-         // Blending in linear light moves light across the edge and loses little of it; blends of
-         // the encoded values would lose more than half of what they moved.
-         double moved = 0, lost = 0;
-         for (int y = 0; y < 64; ++y)
-             for (int x = 0; x < 64; ++x) {
-                 double d = linear(on.at(x, y).y) - linear(off.at(x, y).y);
-                 moved += std::abs(d);
-                 lost -= d;
-             }
-         EXPECT_GT(moved, 10);
-         EXPECT_LT(std::abs(lost), moved * 0.2) << "moved " << moved << ", lost " << lost;
-         EXPECT_EQ(on.at(32, 32), off.at(32, 32)); // inside, nothing moves
-         EXPECT_EQ(on.at(2, 2), off.at(2, 2));
-     }},
+     [](PostProcessing&, Application& app) { app.setQualityLevel(1); }, edgesSmoothed},
+    {"EdgeSmoothingAsAPassOfItsOwnBeforeSplitChannels", Scene::TiltedSquare,
+     [](PostProcessing& p, Application& app) {
+         // A split too small to see sends the smoothing through a pass of its own.
+         p.chromaticAberration = true, p.chromaticAmount = 0.001f;
+         app.setQualityLevel(2);
+     },
+     edgesSmoothed},
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
