@@ -23,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -125,10 +126,13 @@ struct Drawing {
 
     void frame() {
         DeviceScope scope(*device);
+        auto start = std::chrono::steady_clock::now();
         clock.advance(1.0 / 30);
         device->frame();
         graphics->render(*device, kWidth, kHeight);
         benchmark::DoNotOptimize(Graphics::readPixels(kWidth / 2, kHeight / 2, 1, 1)); // waits for it
+        graphics->reportFrameTime(
+            std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count());
     }
 
     // Times the frames, then a few more pass by pass (waiting after each, so the sum is a little
@@ -160,6 +164,7 @@ struct Drawing {
         state.counters["post_ms"] = ms(sum.composite);
         state.counters["fps"] =
             benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        state.counters["scale"] = graphics->resolutionScale();
         state.counters["draws"] = graphics->stats().drawCalls;
         state.counters["triangles"] = graphics->stats().triangles;
     }
@@ -178,6 +183,28 @@ BENCHMARK(ProvingRoom)
     ->ArgName("quality")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same with the resolution free to give way to 30 frames a second, after three seconds to
+// settle: its scale and frame time.
+void ProvingRoomAdaptive(benchmark::State& state) {
+    Drawing d;
+    if (!d.open(static_cast<int>(state.range(0))) || !d.load("Proving")) {
+        state.SkipWithError(d.error.c_str());
+        return;
+    }
+    d.graphics->setDynamicResolution(true);
+    d.graphics->setFrameBudget(1.0f / 30);
+    for (auto start = std::chrono::steady_clock::now();
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(3);)
+        d.frame();
+    d.measure(state);
+}
+BENCHMARK(ProvingRoomAdaptive)
+    ->ArgName("quality")
+    ->Arg(0)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -816,7 +816,7 @@ void Graphics::render(Device& device, int width, int height) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
 
-    // The upper levels smooth the edges of the 3D picture alone: multisampling costs software
+    // Quality 1 and up smooth the edges of the 3D picture alone: multisampling costs software
     // rendering more than the whole frame, this a few milliseconds. The last pass does it as it
     // reads the picture, unless it reads each colour from a place of its own (chromatic
     // aberration); then it is a pass before.
