@@ -816,9 +816,9 @@ void Graphics::render(Device& device, int width, int height) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
 
-    // Quality 1 and up smooth the edges of the 3D picture alone: multisampling costs software
-    // rendering more than the whole frame, this a few milliseconds. The last pass does it as it
-    // reads the picture, unless it reads each colour from a place of its own (chromatic
+    // From quality 1 up, the edges of the 3D picture alone are smoothed: multisampling costs
+    // software rendering more than the whole frame, this a few milliseconds. The last pass does
+    // it as it reads the picture, unless it reads each colour from a place of its own (chromatic
     // aberration); then it is a pass before.
     m.stats.edgeSmoothing = quality >= 1;
     bool splitChannels = post && post->chromaticAberration && post->chromaticAmount != 0;
