@@ -12,6 +12,7 @@ uniform vec2 uVignette; // amount, softness
 uniform vec3 uFilter;   // brightness, contrast, saturation
 uniform float uLutContribution;
 uniform float uDither;
+uniform vec2 uSceneTexel;
 out vec4 fragColor;
 
 vec3 lut(vec3 c) {
@@ -28,12 +29,16 @@ void main() {
 #ifdef DISTORTION
     vec2 d = uv - 0.5;
     float k = uDistortion;
-    // Scaled so that the corners stay in the corners: the middle bulges or pinches.
-    uv = 0.5 + d * (1.0 + k * dot(d, d) * 4.0) / (1.0 + max(k, 0.0) * 2.0);
+    float r2 = dot(d, d) * 2.0; // 0 in the middle, 1 in the corners
+    // A bulge keeps the corners in place and reads the middle from nearer the centre. A pinch
+    // keeps the middles of the sides, so that it never reads outside the picture along them.
+    uv = 0.5 + d * (k >= 0.0 ? (1.0 + 2.0 * k * r2) / (1.0 + 2.0 * k) : 1.0 - 0.5 * k * (1.0 - 2.0 * r2));
 #endif
 #ifdef CHROMATIC
     vec2 off = (uv - 0.5) * uChromatic * 0.02;
     vec3 c = vec3(texture(uScene, uv + off).r, texture(uScene, uv).g, texture(uScene, uv - off).b);
+#elif defined(SMOOTH_EDGES)
+    vec3 c = smoothEdges(uScene, uv, uSceneTexel);
 #else
     vec3 c = texture(uScene, uv).rgb;
 #endif

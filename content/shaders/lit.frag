@@ -1,4 +1,6 @@
-// Surfaces: light map or probe light, up to four dynamic lights, emission, fog.
+// Surfaces: light map or probe light, up to four dynamic lights, emission, fog. The number of
+// lights (LIGHTS) and the kind of fog (FOG: 1 linear, 2 exponential, 3 squared exponential) are
+// fixed per program, so that each pixel runs only the arithmetic it needs.
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -17,7 +19,6 @@ uniform vec3 uAmbient;
 uniform float uCutoff;
 uniform float uSpecular;
 uniform float uSmoothness;
-uniform int uLightCount;
 uniform vec4 uLightPos[4];   // position, type (0 point, 1 spot, 2 directional)
 uniform vec4 uLightColor[4]; // colour times intensity, range
 uniform vec4 uLightDir[4];   // direction it shines, cosine of the cone's edge
@@ -27,15 +28,34 @@ uniform vec4 uFog; // mode (0 none, 1 linear, 2 exp, 3 exp2), density, start, en
 uniform vec3 uFogColor;
 uniform float uDither;
 
+#ifdef INSTANCED
+in vec3 vAmbient;
+#define uAmbient vAmbient
+#endif
+
 out vec4 fragColor;
 
+#ifndef LIGHTS
+#define LIGHTS 0
+#endif
+#ifndef FOG
+#define FOG 0
+#endif
+
+#if FOG == 1
 float fogAmount(float d) {
-    if (uFog.x < 0.5) return 0.0;
-    if (uFog.x < 1.5) return clamp((d - uFog.z) / max(uFog.w - uFog.z, 1e-4), 0.0, 1.0);
-    if (uFog.x < 2.5) return 1.0 - exp(-uFog.y * d);
+    return clamp((d - uFog.z) / max(uFog.w - uFog.z, 1e-4), 0.0, 1.0);
+}
+#elif FOG == 2
+float fogAmount(float d) {
+    return 1.0 - exp(-uFog.y * d);
+}
+#elif FOG == 3
+float fogAmount(float d) {
     float k = uFog.y * d;
     return 1.0 - exp(-k * k);
 }
+#endif
 
 void main() {
     vec4 albedo = texture(uMainTex, vUv) * uColor;
@@ -61,8 +81,7 @@ void main() {
     vec3 spec = vec3(0.0);
     vec3 view = normalize(uCameraPos - vWorld);
     float power = exp2(1.0 + uSmoothness * 10.0);
-    for (int i = 0; i < 4; ++i) {
-        if (i >= uLightCount) break;
+    for (int i = 0; i < LIGHTS; ++i) {
         vec3 l;
         float atten = 1.0;
         if (uLightPos[i].w > 1.5) {
@@ -93,6 +112,8 @@ void main() {
     }
     vec3 colour = albedo.rgb * light + spec + uEmission * texture(uEmissionMap, vUv).rgb;
 #endif
+#if FOG > 0
     colour = mix(colour, uFogColor, fogAmount(distance(vWorld, uCameraPos)));
+#endif
     fragColor = vec4(ditherLinear(colour, uDither), albedo.a);
 }

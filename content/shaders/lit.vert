@@ -1,4 +1,5 @@
-// Meshes: placed by their model matrix, or by up to four bones each.
+// Meshes: placed by their model matrix, by up to four bones each, or, drawn as instances, by
+// values of their own.
 in vec3 aPosition;
 in vec3 aNormal;
 in vec2 aUv;
@@ -12,6 +13,12 @@ uniform mat4 uViewProj;
 uniform vec4 uMainST;
 uniform vec4 uLightmapST;
 uniform mat4 uShadowMatrix;
+#ifdef INSTANCED
+in mat4 aModel;
+in vec3 aAmbient;
+in vec4 aLightmapST;
+out vec3 vAmbient;
+#endif
 #ifdef SKINNED
 uniform vec4 uBones[192]; // three rows a bone
 mat4 bone(float index) {
@@ -32,6 +39,9 @@ void main() {
 #ifdef SKINNED
     mat4 model = bone(aJoints.x) * aWeights.x + bone(aJoints.y) * aWeights.y + bone(aJoints.z) * aWeights.z +
                  bone(aJoints.w) * aWeights.w;
+#elif defined(INSTANCED)
+    mat4 model = aModel;
+    vAmbient = aAmbient;
 #else
     mat4 model = uModel;
 #endif
@@ -40,7 +50,11 @@ void main() {
     vNormal = mat3(model) * aNormal;
     vTangent = vec4(mat3(model) * aTangent.xyz, aTangent.w);
     vUv = aUv * uMainST.xy + uMainST.zw;
+#ifdef INSTANCED
+    vUv2 = aUv2 * aLightmapST.xy + aLightmapST.zw;
+#else
     vUv2 = aUv2 * uLightmapST.xy + uLightmapST.zw;
+#endif
     vShadow = uShadowMatrix * world;
     gl_Position = uViewProj * world;
 }

@@ -164,12 +164,16 @@ int main(int argc, char** argv) {
     qf::EventSystem::of(device).setRaySource([&device](qf::Vec2 p) { return pointerRay(device, p); });
 
     device.app().setScreenSize(window->width(), window->height());
+    if (options.quality) device.app().setQualityLevel(*options.quality);
+    // The work of a frame, from its start to the picture shown: the wait for the frame-rate cap
+    // after it would hide from the dynamic resolution how much room there is.
+    double frameStart = clock.now();
     device.addFrameBeginHook([&] {
+        frameStart = clock.now();
         if (!window->pollEvents(&bridge)) device.app().quit();
         window->setPointerCaptured(!options.touch && input.cursorLocked());
         device.app().setScreenSize(window->width(), window->height());
     });
-    double lastDraw = clock.now();
     qf::DrawList drawList;
     device.addFrameEndHook([&] {
         graphics->render(device, window->width(), window->height());
@@ -179,9 +183,7 @@ int main(int argc, char** argv) {
         interfaceDrawer->draw(drawList, window->width(), window->height(),
                               camera ? camera->viewProjection() : qf::Mat4(1));
         window->present();
-        double now = clock.now();
-        graphics->reportFrameTime(static_cast<float>(now - lastDraw));
-        lastDraw = now;
+        graphics->reportFrameTime(static_cast<float>(clock.now() - frameStart));
     });
 
     std::signal(SIGINT, onSignal);

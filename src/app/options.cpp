@@ -116,6 +116,10 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
             },
             "a whole number from 0 to 18446744073709551615"));
 
+    app.add_option("--quality", o.quality, "Picture quality for this run, 0 (lowest) to 2")
+        ->type_name("LEVEL")
+        ->check(CLI::Range(0, 2));
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

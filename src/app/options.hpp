@@ -22,6 +22,7 @@ struct Options {
     int serverPort = 0; // 0: the default port
     bool developer = false;
     std::optional<uint64_t> seed;
+    std::optional<int> quality; // unset: the application's own level
 };
 
 /// The outcome of reading the command line: options to run with, or text to print and a code

@@ -49,6 +49,7 @@ TEST(Options, EachOptionIsRead) {
         {{"--server", "[::1]:65535"}, [](auto& o) { return o.serverHost == "::1" && o.serverPort == 65535; }},
         {{"--server", "[fe80::1]"}, [](auto& o) { return o.serverHost == "fe80::1" && o.serverPort == 0; }},
         {{"--seed", "0"}, [](auto& o) { return o.seed == 0u; }},
+        {{"--quality", "2"}, [](auto& o) { return o.quality == 2; }},
         {{"--seed", "18446744073709551615"}, [](auto& o) { return o.seed == 18446744073709551615u; }},
         {{"--touch", "--size", "640x360", "--seed", "42", "--scene", "menu"},
          [](auto& o) { return o.touch && o.width == 640 && o.seed == 42u && o.scene == "menu"; }},
@@ -84,6 +85,8 @@ TEST(Options, MistakesGiveUsageAndExitCodeTwo) {
         {"--seed", "-1"},
         {"--seed", "18446744073709551616"},
         {"--scene", ""},
+        {"--quality", "3"},
+        {"--quality", "high"},
         {"--fullscreen=maybe"},
     };
     for (const auto& args : mistakes) {
@@ -102,7 +105,7 @@ TEST(Options, HelpListsEveryOptionAndExitsCleanly) {
     EXPECT_TRUE(p.exit);
     EXPECT_EQ(p.exitCode, 0);
     for (const char* option : {"--settings", "--log-level", "--scene", "--size", "--fullscreen", "--touch",
-                               "--server", "--developer", "--seed", "--help"})
+                               "--server", "--developer", "--seed", "--quality", "--help"})
         EXPECT_NE(p.text.find(option), std::string::npos) << option;
 }
 

@@ -50,6 +50,9 @@ std::unique_ptr<Program> Program::build(std::string_view name, std::string_view 
                            "aTangent",  "aJoints", "aWeights", "aColor"};
     for (GLuint i = 0; i < 8; ++i)
         glBindAttribLocation(id, i, names[i]);
+    glBindAttribLocation(id, 8, "aModel"); // a matrix: 8 to 11
+    glBindAttribLocation(id, 12, "aAmbient");
+    glBindAttribLocation(id, 13, "aLightmapST");
     glLinkProgram(id);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -157,11 +160,9 @@ GLenum internalFormat(PixelFormat f) {
 
 } // namespace
 
-RenderTarget::RenderTarget(int width, int height, PixelFormat format, bool depth, int samples,
-                           bool linearFilter)
+RenderTarget::RenderTarget(int width, int height, PixelFormat format, bool depth, bool linearFilter)
     : width_(width)
-    , height_(height)
-    , samples_(samples) {
+    , height_(height) {
     GLenum inner = internalFormat(format);
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
@@ -174,21 +175,10 @@ RenderTarget::RenderTarget(int width, int height, PixelFormat format, bool depth
     glGenFramebuffers(1, &fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
-    if (samples > 0) {
-        glGenFramebuffers(1, &msFbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
-        glGenRenderbuffers(1, &msColour_);
-        glBindRenderbuffer(GL_RENDERBUFFER, msColour_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, inner, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColour_);
-    }
     if (depth) {
         glGenRenderbuffers(1, &depth_);
         glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-        if (samples > 0)
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
-        else
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
     }
     complete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
@@ -196,23 +186,13 @@ RenderTarget::RenderTarget(int width, int height, PixelFormat format, bool depth
 
 RenderTarget::~RenderTarget() {
     glDeleteFramebuffers(1, &fbo_);
-    if (msFbo_) glDeleteFramebuffers(1, &msFbo_);
-    if (msColour_) glDeleteRenderbuffers(1, &msColour_);
     if (depth_) glDeleteRenderbuffers(1, &depth_);
     glDeleteTextures(1, &texture_);
 }
 
 void RenderTarget::bind() const {
-    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_ ? msFbo_ : fbo_);
-    glViewport(0, 0, width_, height_);
-}
-
-void RenderTarget::resolve() const {
-    if (!msFbo_) return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, width_, height_);
 }
 
 void RenderTarget::bindTexture(int unit) const {
@@ -313,6 +293,50 @@ void VertexArray::draw(int first, int count) const {
                        reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
     else
         glDrawArrays(GL_TRIANGLES, first, count);
+}
+
+void VertexArray::drawInstanced(int first, int count, int instances) const {
+    if (ebo_)
+        glDrawElementsInstanced(
+            GL_TRIANGLES, count, GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)), instances);
+    else
+        glDrawArraysInstanced(GL_TRIANGLES, first, count, instances);
+}
+
+InstanceBuffer::InstanceBuffer() {
+    glGenBuffers(1, &buffer_);
+}
+
+InstanceBuffer::~InstanceBuffer() {
+    glDeleteBuffers(1, &buffer_);
+}
+
+void InstanceBuffer::fill(const float* data, size_t instances) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    auto bytes = static_cast<GLsizeiptr>(instances * kFloats * sizeof(float));
+    if (instances > capacity_) {
+        glBufferData(GL_ARRAY_BUFFER, bytes, data, GL_DYNAMIC_DRAW);
+        capacity_ = instances;
+    } else {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, data);
+    }
+}
+
+void InstanceBuffer::attach(int first) const {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    const GLsizei stride = kFloats * sizeof(float);
+    auto at = [&](int floats) {
+        return reinterpret_cast<const void*>(
+            (static_cast<uintptr_t>(first) * kFloats + static_cast<uintptr_t>(floats)) * sizeof(float));
+    };
+    const int layout[][3] = {{8, 4, 0}, {9, 4, 4}, {10, 4, 8}, {11, 4, 12}, {12, 3, 16}, {13, 4, 19}};
+    for (const auto& [slot, size, offset] : layout) {
+        auto index = static_cast<GLuint>(slot);
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, at(offset));
+        glVertexAttribDivisor(index, 1);
+    }
 }
 
 std::vector<uint8_t> readPixels(int x, int y, int width, int height) {

@@ -74,27 +74,22 @@ private:
     int width_, height_;
 };
 
-/// A colour texture with an optional depth buffer to draw into, optionally multisampled (then a
-/// resolve copies it into the texture).
+/// A colour texture with an optional depth buffer to draw into.
 class RenderTarget {
 public:
-    RenderTarget(int width, int height, PixelFormat format, bool depth, int samples = 0,
-                 bool linearFilter = true);
+    RenderTarget(int width, int height, PixelFormat format, bool depth, bool linearFilter = true);
     ~RenderTarget();
     RenderTarget(const RenderTarget&) = delete;
     RenderTarget& operator=(const RenderTarget&) = delete;
     void bind() const;
-    /// Copies multisampled pixels into the texture; nothing without multisampling.
-    void resolve() const;
     void bindTexture(int unit) const;
     int width() const { return width_; }
     int height() const { return height_; }
-    int samples() const { return samples_; }
     bool complete() const { return complete_; }
 
 private:
-    int width_, height_, samples_;
-    uint32_t fbo_ = 0, texture_ = 0, depth_ = 0, msFbo_ = 0, msColour_ = 0;
+    int width_, height_;
+    uint32_t fbo_ = 0, texture_ = 0, depth_ = 0;
     bool complete_ = false;
 };
 
@@ -128,11 +123,31 @@ public:
     void indices(const uint32_t* data, size_t count);
     void bind() const;
     void draw(int first, int count) const;
+    void drawInstanced(int first, int count, int instances) const;
 
 private:
     uint32_t vao_ = 0, ebo_ = 0;
     std::vector<std::pair<int, uint32_t>> buffers_;
     std::vector<size_t> capacity_;
+};
+
+/// What instanced draws take per instance: a model matrix (attribute slots 8 to 11), an ambient
+/// colour (12) and a light-map scale and offset (13).
+class InstanceBuffer {
+public:
+    static constexpr int kFloats = 16 + 3 + 4;
+    InstanceBuffer();
+    ~InstanceBuffer();
+    InstanceBuffer(const InstanceBuffer&) = delete;
+    InstanceBuffer& operator=(const InstanceBuffer&) = delete;
+    /// Replaces the contents with `instances` of kFloats each.
+    void fill(const float* data, size_t instances);
+    /// Points the bound vertex array's instance slots at this buffer, from instance `first`.
+    void attach(int first) const;
+
+private:
+    uint32_t buffer_ = 0;
+    size_t capacity_ = 0;
 };
 
 /// Reads the bound framebuffer's pixels, bottom row first, four bytes each.

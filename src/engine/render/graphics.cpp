@@ -12,6 +12,7 @@
 #include "engine/render/post_processing.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/render/resolution_controller.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/scene/device.hpp"
 #include "engine/scene/object.hpp"
@@ -23,9 +24,11 @@
 
 #include <GLES3/gl3.h>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <tuple>
 
 namespace qf {
 
@@ -53,10 +56,18 @@ struct Item {
     const Mesh* mesh;
     const Material* material;
     int part;
-    float distance;
+    float distance;  // to the centre, for back to front
+    float nearFirst; // the order front to back
     Vec3 ambient;
     const Texture* lightmap;
+    std::array<Light*, 4> lights{}; // the four that matter most to it, strongest first
+    int lightCount = 0;
+    int firstInstance = 0; // with instances, where its own values start in the instance buffer
+    int instances = 0;     // 0: drawn alone
 };
+
+// What repeated props must share to be drawn as instances of one draw.
+using BatchKey = std::tuple<const Mesh*, int, const Material*, const Texture*, std::array<Light*, 4>, bool>;
 
 struct ProgramKey {
     std::string shader;
@@ -85,22 +96,23 @@ struct Graphics::Impl {
         return t;
     }();
     std::shared_ptr<Mesh> quad = Mesh::quad({1, 1});
-    std::unique_ptr<gl::RenderTarget> scene, half[2], blurTarget[2];
+    std::unique_ptr<gl::RenderTarget> scene, smooth, half[2], blurTarget[2];
     std::unique_ptr<gl::ShadowMap> shadow;
     std::unique_ptr<gl::VertexArray> dynamic;
+    std::unique_ptr<gl::InstanceBuffer> instanceBuffer;
+    std::vector<float> instanceData;
     uint32_t emptyVao = 0;
     GraphicsStats stats;
-    float scale = 1;
+    ResolutionController resolution;
     bool dynamicResolution = true;
-    float budget = 1.0f / 30;
-    float averageFrame = 0;
-    int framesSinceChange = 0;
+    bool budgetSet = false;
+    bool passTiming = false;
     std::vector<Mat4> bones;
     std::vector<float> scratch[3];
 
     gl::Program* program(const std::string& shader, const std::string& defines);
     void bindTexture(const Texture* t, int unit, const Texture* fallback);
-    void drawMesh(const Mesh& mesh, int part);
+    void drawMesh(const Mesh& mesh, int part, int instances = 0, int firstInstance = 0);
     void drawFullscreen();
 };
 
@@ -124,6 +136,8 @@ gl::Program* Graphics::Impl::program(const std::string& shader, const std::strin
         builtIn("fullscreen.vert", "downsample.frag");
     else if (shader == "blur")
         builtIn("fullscreen.vert", "blur.frag");
+    else if (shader == "edge_aa")
+        builtIn("fullscreen.vert", "edge_aa.frag");
     else if (shader == "particle")
         builtIn("particle.vert", "particle.frag");
     else if (auto c = custom.find(shader); c != custom.end()) {
@@ -159,7 +173,7 @@ void Graphics::Impl::bindTexture(const Texture* t, int unit, const Texture* fall
     static_cast<GpuTexture*>(t->gpu.get())->texture->bind(unit);
 }
 
-void Graphics::Impl::drawMesh(const Mesh& mesh, int part) {
+void Graphics::Impl::drawMesh(const Mesh& mesh, int part, int instances, int firstInstance) {
     if (!mesh.gpu || mesh.gpuVersion != mesh.version()) {
         auto g = std::make_shared<GpuMesh>();
         auto put = [&](int slot, int n, const auto& stream) {
@@ -188,9 +202,16 @@ void Graphics::Impl::drawMesh(const Mesh& mesh, int part) {
     g->vao.bind();
     SubMesh s = mesh.subMesh(part);
     if (mesh.indices.empty()) s = {0, static_cast<int>(mesh.positions.size())};
-    g->vao.draw(s.first, s.count);
     stats.drawCalls++;
-    stats.triangles += s.count / 3;
+    if (instances > 0) {
+        instanceBuffer->attach(firstInstance);
+        g->vao.drawInstanced(s.first, s.count, instances);
+        stats.triangles += s.count / 3 * instances;
+        stats.instancedRenderers += instances;
+    } else {
+        g->vao.draw(s.first, s.count);
+        stats.triangles += s.count / 3;
+    }
 }
 
 void Graphics::Impl::drawFullscreen() {
@@ -223,36 +244,33 @@ Graphics::~Graphics() {
 }
 
 float Graphics::resolutionScale() const {
-    return impl_->scale;
+    return impl_->resolution.scale();
 }
 void Graphics::setResolutionScale(float scale) {
-    impl_->scale = std::clamp(scale, 0.6f, 1.0f);
+    impl_->resolution.setScale(scale);
 }
 void Graphics::setDynamicResolution(bool on) {
     impl_->dynamicResolution = on;
 }
 void Graphics::setFrameBudget(float seconds) {
-    impl_->budget = std::max(seconds, 1e-3f);
+    impl_->resolution.setBudget(seconds);
+    impl_->budgetSet = true;
+}
+float Graphics::frameBudget() const {
+    return impl_->resolution.budget();
+}
+void Graphics::setPassTiming(bool on) {
+    impl_->passTiming = on;
 }
 const GraphicsStats& Graphics::stats() const {
     return impl_->stats;
 }
 
 void Graphics::reportFrameTime(float seconds) {
-    Impl& m = *impl_;
-    m.averageFrame = m.averageFrame == 0 ? seconds : m.averageFrame * 0.9f + seconds * 0.1f;
-    if (!m.dynamicResolution || ++m.framesSinceChange < 10) return;
     // Pixels cost most in software and on phones: give up resolution before frames.
-    float next = m.scale;
-    if (m.averageFrame > m.budget * 1.05f)
-        next = m.scale - 0.05f;
-    else if (m.averageFrame < m.budget * 0.75f)
-        next = m.scale + 0.05f;
-    next = std::clamp(next, 0.6f, 1.0f);
-    if (std::abs(next - m.scale) > 1e-3f) {
-        m.scale = next;
-        m.framesSinceChange = 0;
-    }
+    if (impl_->dynamicResolution && impl_->resolution.report(seconds))
+        log::debug("the 3D picture is drawn at {:.0f}% of the window's width",
+                   impl_->resolution.scale() * 100);
 }
 
 bool Graphics::addShader(const std::string& name, std::string_view vertex, std::string_view fragment,
@@ -336,17 +354,31 @@ void Graphics::render(Device& device, int width, int height) {
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](Camera* a, Camera* b) { return a->depth < b->depth; });
 
-    int quality = device.app().qualityLevel();
-    int samples = quality >= 2 ? 4 : 0;
-    int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * m.scale)));
-    int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * m.scale)));
-    if (!m.scene || m.scene->width() != sw || m.scene->height() != sh || m.scene->samples() != samples) {
-        m.scene = std::make_unique<gl::RenderTarget>(sw, sh, gl::PixelFormat::Srgba8, true, samples);
-        for (auto* set : {&m.half, &m.blurTarget})
-            for (auto& t : *set)
-                t.reset();
+    if (!m.budgetSet) {
+        int fps = device.app().targetFrameRate();
+        m.resolution.setBudget(fps > 0 ? 1.0f / static_cast<float>(fps) : 1.0f / 30);
     }
-    m.stats.resolutionScale = m.scale;
+    // Each pass's time, when asked for: waiting for the pass to end makes the figure its own.
+    auto clockStart = std::chrono::steady_clock::now();
+    auto lap = [&](float& into) {
+        if (!m.passTiming) return;
+        glFinish();
+        auto now = std::chrono::steady_clock::now();
+        into += std::chrono::duration<float, std::milli>(now - clockStart).count();
+        clockStart = now;
+    };
+    if (m.passTiming) glFinish(), clockStart = std::chrono::steady_clock::now();
+
+    int quality = device.app().qualityLevel();
+    float scale = m.resolution.scale();
+    int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+    int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+    if (!m.scene || m.scene->width() != sw || m.scene->height() != sh) {
+        m.scene = std::make_unique<gl::RenderTarget>(sw, sh, gl::PixelFormat::Srgba8, true);
+        for (auto* t : {&m.smooth, &m.half[0], &m.half[1], &m.blurTarget[0], &m.blurTarget[1]})
+            t->reset();
+    }
+    m.stats.resolutionScale = scale;
     m.stats.sceneWidth = sw;
     m.stats.sceneHeight = sh;
 
@@ -406,6 +438,7 @@ void Graphics::render(Device& device, int width, int height) {
             }
         glCullFace(GL_BACK);
     }
+    lap(m.stats.passes.shadow);
 
     m.scene->bind();
     glDisable(GL_SCISSOR_TEST);
@@ -413,7 +446,10 @@ void Graphics::render(Device& device, int width, int height) {
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    std::vector<Item> opaque, transparent;
+    std::vector<Item> opaque, transparent, merged;
+    std::vector<std::pair<float, Light*>> ranked;
+    std::map<BatchKey, size_t> batches;
+    std::vector<std::vector<const Item*>> members;
     for (Camera* camera : cameras) {
         // The camera's view of the screen is worked out at the screen's own size.
         Vec4 vp = camera->viewport;
@@ -473,6 +509,18 @@ void Graphics::render(Device& device, int width, int height) {
                                               ? world.lightmaps->lightmap(r->lightmapIndex)
                                               : nullptr;
                 float d = distance(eye, b.center());
+                // By the nearest point of the box; what holds the eye (the room itself) goes
+                // after everything, so that what stands in it hides its pixels first.
+                float nearFirst = b.contains(eye) ? 1e6f + d : distance(eye, glm::clamp(eye, b.min, b.max));
+                // The four lights that matter most to this object.
+                ranked.clear();
+                for (Light* l : world.lights)
+                    if (float f = lightInfluence(*l, b); f > 0) ranked.emplace_back(f, l);
+                std::sort(ranked.begin(), ranked.end(), [](auto& x, auto& y) { return x.first > y.first; });
+                std::array<Light*, 4> lights{};
+                int lightCount = std::min<int>(4, static_cast<int>(ranked.size()));
+                for (int i = 0; i < lightCount; ++i)
+                    lights[static_cast<size_t>(i)] = ranked[static_cast<size_t>(i)].second;
                 for (int part = 0; part < mesh->subMeshCount(); ++part) {
                     const Material* mat =
                         r->sharedMaterials.empty()
@@ -482,14 +530,56 @@ void Graphics::render(Device& device, int width, int height) {
                                   .get();
                     static const Material plain;
                     if (!mat) mat = &plain;
-                    Item item{r, mesh, mat, part, d, ambient, lightmap};
+                    Item item{r, mesh, mat, part, d, nearFirst, ambient, lightmap, lights, lightCount};
                     (mat->transparent() ? transparent : opaque).push_back(item);
                 }
             }
+        // Repeated props (one mesh, one material, the same lights, no values of their own) become
+        // one draw of instances, each with its own place, ambient light and light-map corner.
+        merged.clear();
+        batches.clear();
+        members.clear();
+        for (const Item& it : opaque) {
+            bool batchable = !dynamic_cast<SkinnedMeshRenderer*>(it.renderer) &&
+                             (it.material->shader == "lit" || it.material->shader == "unlit") &&
+                             it.renderer->propertyBlock().empty();
+            size_t at = merged.size();
+            if (batchable) {
+                BatchKey key{it.mesh,     it.part,   it.material,
+                             it.lightmap, it.lights, it.renderer->receiveShadows};
+                at = batches.try_emplace(key, merged.size()).first->second;
+            }
+            if (at == merged.size()) {
+                merged.push_back(it);
+                members.emplace_back();
+            }
+            members[at].push_back(&it);
+            merged[at].nearFirst = std::min(merged[at].nearFirst, it.nearFirst);
+        }
+        m.instanceData.clear();
+        for (size_t i = 0; i < merged.size(); ++i) {
+            if (members[i].size() < 2) continue;
+            merged[i].firstInstance = static_cast<int>(m.instanceData.size() / gl::InstanceBuffer::kFloats);
+            merged[i].instances = static_cast<int>(members[i].size());
+            for (const Item* it : members[i]) {
+                Mat4 model = it->renderer->transform().localToWorld();
+                Vec4 st = it->renderer->lightmapScaleOffset;
+                m.instanceData.insert(m.instanceData.end(), &model[0][0], &model[0][0] + 16);
+                m.instanceData.insert(m.instanceData.end(), {it->ambient.x, it->ambient.y, it->ambient.z});
+                m.instanceData.insert(m.instanceData.end(), {st.x, st.y, st.z, st.w});
+            }
+        }
+        opaque.swap(merged);
+        if (!m.instanceData.empty()) {
+            if (!m.instanceBuffer) m.instanceBuffer = std::make_unique<gl::InstanceBuffer>();
+            m.instanceBuffer->fill(m.instanceData.data(),
+                                   m.instanceData.size() / gl::InstanceBuffer::kFloats);
+        }
+
         // Front to back: software rendering and phones both skip hidden pixels cheaply.
         std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
             if (a.material->shader != b.material->shader) return a.material->shader < b.material->shader;
-            return a.distance < b.distance;
+            return a.nearFirst < b.nearFirst;
         });
         std::sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) {
             if (a.material->renderQueue != b.material->renderQueue)
@@ -509,6 +599,9 @@ void Graphics::render(Device& device, int width, int height) {
             if (it.lightmap && !it.mesh->uv2.empty()) defines += "#define LIGHTMAP\n";
             if (quality >= 1 && mat.normalMap && !it.mesh->uv.empty()) defines += "#define NORMALMAP\n";
             if (shadowLight && it.renderer->receiveShadows) defines += "#define SHADOWS\n";
+            if (it.instances > 0) defines += "#define INSTANCED\n";
+            defines += "#define LIGHTS " + std::to_string(it.lightCount) + "\n";
+            if (fog.x > 0) defines += "#define FOG " + std::to_string(static_cast<int>(fog.x)) + "\n";
             gl::Program* p = m.program(mat.shader == "unlit" ? "lit" : mat.shader, defines);
             if (!p) return;
             p->use();
@@ -547,17 +640,11 @@ void Graphics::render(Device& device, int width, int height) {
                 for (auto& [name, v] : b->vectors())
                     p->set(name, v);
             }
-            // The four lights that matter most to this object.
-            Bounds bounds = it.renderer->worldBounds();
-            std::vector<std::pair<float, Light*>> ranked;
-            for (Light* l : world.lights)
-                if (float f = lightInfluence(*l, bounds); f > 0) ranked.emplace_back(f, l);
-            std::sort(ranked.begin(), ranked.end(), [](auto& a, auto& b) { return a.first > b.first; });
             Vec4 pos[4], col[4], dir[4];
             float shadowed[4] = {0, 0, 0, 0};
-            int n = std::min<int>(4, static_cast<int>(ranked.size()));
+            int n = it.lightCount;
             for (int i = 0; i < n; ++i) {
-                Light& l = *ranked[static_cast<size_t>(i)].second;
+                Light& l = *it.lights[static_cast<size_t>(i)];
                 float type = l.lightType == LightType::Point  ? 0.0f
                              : l.lightType == LightType::Spot ? 1.0f
                                                               : 2.0f;
@@ -567,7 +654,6 @@ void Graphics::render(Device& device, int width, int height) {
                               std::cos(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * kDegToRad));
                 shadowed[i] = &l == shadowLight ? 1.0f : 0.0f;
             }
-            p->set("uLightCount", n);
             p->setArray("uLightPos", pos, n);
             p->setArray("uLightColor", col, n);
             p->setArray("uLightDir", dir, n);
@@ -586,13 +672,14 @@ void Graphics::render(Device& device, int width, int height) {
                 glDisable(GL_CULL_FACE);
             else
                 glEnable(GL_CULL_FACE);
-            m.drawMesh(*it.mesh, it.part);
+            m.drawMesh(*it.mesh, it.part, it.instances, it.firstInstance);
         };
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
         glCullFace(GL_BACK);
         for (const Item& it : opaque)
             drawItem(it);
+        lap(m.stats.passes.opaque);
 
         // Decals: squares on the surfaces, drawn over them with blending.
         glEnable(GL_BLEND);
@@ -722,9 +809,32 @@ void Graphics::render(Device& device, int width, int height) {
         billboards(centres, sizes, nullptr, true);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
+        lap(m.stats.passes.overlays);
     }
     glDisable(GL_SCISSOR_TEST);
-    m.scene->resolve();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+
+    // From quality 1 up, the edges of the 3D picture alone are smoothed: multisampling costs
+    // software rendering more than the whole frame, this a few milliseconds. The last pass does
+    // it as it reads the picture, unless it reads each colour from a place of its own (chromatic
+    // aberration); then it is a pass before.
+    m.stats.edgeSmoothing = quality >= 1;
+    bool splitChannels = post && post->chromaticAberration && post->chromaticAmount != 0;
+    const gl::RenderTarget* picture = m.scene.get();
+    gl::Program* smoothing = m.stats.edgeSmoothing && splitChannels ? m.program("edge_aa", "") : nullptr;
+    if (smoothing) {
+        if (!m.smooth) m.smooth = std::make_unique<gl::RenderTarget>(sw, sh, gl::PixelFormat::Srgba8, false);
+        m.smooth->bind();
+        smoothing->use();
+        smoothing->set("uSource", 0);
+        smoothing->set("uTexel", Vec2(1.0f / static_cast<float>(sw), 1.0f / static_cast<float>(sh)));
+        m.scene->bindTexture(0);
+        m.drawFullscreen();
+        picture = m.smooth.get();
+        lap(m.stats.passes.edgeSmoothing);
+    }
 
     // Post-processing chains at half size: bloom from the bright parts, blur of everything.
     auto halfChain = [&](std::unique_ptr<gl::RenderTarget>(&t)[2], float threshold) {
@@ -739,7 +849,7 @@ void Graphics::render(Device& device, int width, int height) {
         down->set("uSource", 0);
         down->set("uTexel", Vec2(1.0f / static_cast<float>(sw), 1.0f / static_cast<float>(sh)));
         down->set("uThreshold", threshold);
-        m.scene->bindTexture(0);
+        picture->bindTexture(0);
         m.drawFullscreen();
         blur->use();
         blur->set("uSource", 0);
@@ -754,9 +864,6 @@ void Graphics::render(Device& device, int width, int height) {
             m.drawFullscreen();
         }
     };
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
     std::string defines;
     if (post) {
         if (post->bloom && post->bloomIntensity > 0) {
@@ -767,12 +874,14 @@ void Graphics::render(Device& device, int width, int height) {
             halfChain(m.blurTarget, 0);
             defines += "#define BLUR\n";
         }
-        if (post->chromaticAberration && post->chromaticAmount != 0) defines += "#define CHROMATIC\n";
+        if (splitChannels) defines += "#define CHROMATIC\n";
         if (post->lensDistortion && post->distortionAmount != 0) defines += "#define DISTORTION\n";
         if (post->vignette && post->vignetteAmount > 0) defines += "#define VIGNETTE\n";
         if (post->imageFilter) defines += "#define FILTER\n";
         if (post->colorTable && post->colorTableTexture) defines += "#define LUT\n";
     }
+    lap(m.stats.passes.chains);
+    if (m.stats.edgeSmoothing && !smoothing) defines += "#define SMOOTH_EDGES\n";
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     glViewport(0, 0, width, height);
     gl::Program* p = m.program("composite", defines);
@@ -782,7 +891,8 @@ void Graphics::render(Device& device, int width, int height) {
     p->set("uBloom", 1);
     p->set("uBlur", 2);
     p->set("uLut", 3);
-    m.scene->bindTexture(0);
+    p->set("uSceneTexel", Vec2(1.0f / static_cast<float>(sw), 1.0f / static_cast<float>(sh)));
+    picture->bindTexture(0);
     if (post) {
         if (m.half[0]) m.half[0]->bindTexture(1);
         if (m.blurTarget[0]) m.blurTarget[0]->bindTexture(2);
@@ -798,6 +908,7 @@ void Graphics::render(Device& device, int width, int height) {
     }
     p->set("uDither", dither);
     m.drawFullscreen();
+    lap(m.stats.passes.composite);
     glEnable(GL_DEPTH_TEST);
 }
 

@@ -13,15 +13,29 @@ namespace qf {
 class Device;
 class Camera;
 
+/// Milliseconds of each pass of the last frame, measured only when asked for.
+struct PassTimes {
+    float shadow = 0;
+    float opaque = 0;        // clear, sky and opaque surfaces
+    float overlays = 0;      // decals, transparent surfaces, particles, flares
+    float edgeSmoothing = 0; // as a pass of its own; else it is part of the composite
+    float chains = 0;        // the half-size bloom and blur chains
+    float composite = 0;
+    float total() const { return shadow + opaque + overlays + edgeSmoothing + chains + composite; }
+};
+
 /// Frame figures of the last frame drawn.
 struct GraphicsStats {
     int drawCalls = 0;
     int triangles = 0;
     int visibleRenderers = 0;
     int culledRenderers = 0;
+    int instancedRenderers = 0; // drawn as instances of a shared draw
     float resolutionScale = 1;
     int sceneWidth = 0;
     int sceneHeight = 0;
+    bool edgeSmoothing = false;
+    PassTimes passes;
 };
 
 /// The drawer: programs, render targets and the per-frame passes (shadow, scene, sky, particles,
@@ -44,10 +58,16 @@ public:
     float resolutionScale() const;
     void setResolutionScale(float scale);
     void setDynamicResolution(bool on);
-    /// Seconds a frame may take; 1/30 unless set.
+    /// Seconds a frame may take. Unless set, one frame of the application's target frame rate,
+    /// or 1/30 when it has none.
     void setFrameBudget(float seconds);
-    /// Tells the drawer how long the last whole frame took, for dynamic resolution.
+    float frameBudget() const;
+    /// Tells the drawer how long the work of the last whole frame took (without the wait for the
+    /// frame-rate cap), for dynamic resolution.
     void reportFrameTime(float seconds);
+    /// Waits for each pass to finish and times it into `stats().passes`; slows the frame, so it
+    /// is for benchmarks.
+    void setPassTiming(bool on);
 
     /// Adds a program under `name` for materials whose shader names it. Sources are GLSL ES 3.00
     /// without the version line; the "lit" vertex stage is used when `vertex` is empty.

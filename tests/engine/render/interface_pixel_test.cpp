@@ -63,5 +63,20 @@ TEST_F(InterfacePixels, PanelsAndTextAreDrawnOverThePictureWithGroupAlpha) {
     EXPECT_NEAR(at(18, 18).x, 128, 12);
 }
 
+TEST_F(InterfacePixels, StaysSharpOverASmoothedAndSmallerPicture) {
+    device->app().setQualityLevel(2);
+    graphics->setResolutionScale(0.6f);
+    element("Panel", {8, 8}, {20, 20}).add<Image>().color = Vec4(1, 1, 1, 1);
+    drawWithInterface();
+    EXPECT_TRUE(graphics->stats().edgeSmoothing);
+    EXPECT_EQ(graphics->stats().sceneWidth, 38);
+    for (int y = 10; y < 26; ++y) {
+        EXPECT_LT(brightness(7, y), 10) << y;
+        EXPECT_GT(brightness(8, y), 750) << y;
+        EXPECT_GT(brightness(27, y), 750) << y;
+        EXPECT_LT(brightness(28, y), 10) << y;
+    }
+}
+
 } // namespace
 } // namespace qf::test

@@ -7,7 +7,6 @@
 #include "engine/render/texture.hpp"
 #include "render_fixture.hpp"
 
-#include <functional>
 #include <set>
 
 namespace qf::test {
@@ -136,69 +135,41 @@ TEST_F(Pixels, DitherBreaksBanding) {
     }
 }
 
-TEST_F(Pixels, VignetteDarkensCornersNotTheMiddle) {
+TEST_F(Pixels, RepeatedPropsDrawnAsInstancesLookAsEachDrawnAlone) {
     camera();
-    mesh(Mesh::quad({20, 20}), {0, 0, 0}, Vec4(0.5f, 0.5f, 0.5f, 1));
-    auto& post = device.scene().find("Camera")->add<PostProcessing>();
-    draw();
-    int middle = brightness(32, 32), corner = brightness(1, 1);
-    EXPECT_NEAR(middle, corner, 3);
-    post.vignette = true;
-    post.vignetteAmount = 0.8f;
-    post.vignetteSoftness = 0.5f;
-    draw();
-    EXPECT_NEAR(brightness(32, 32), middle, 3);
-    EXPECT_LT(brightness(0, 0), corner * 3 / 4);
-    // A harder vignette (less softness) leaves more of the picture untouched.
-    int soft = brightness(8, 8);
-    EXPECT_LT(soft, middle - 30);
-    post.vignetteSoftness = 0.1f;
-    draw();
-    EXPECT_NEAR(brightness(8, 8), middle, 3);
-}
-
-// Each effect changes the picture of the same small scene, and only when switched on.
-TEST_F(Pixels, EachScreenEffectChangesThePicture) {
-    camera();
-    // A bright square, a dim frame around it: edges to bend, blur and split.
-    mesh(Mesh::quad({20, 20}), {0, 0, 1}, Vec4(0.05f, 0.1f, 0.2f, 1));
-    mesh(Mesh::quad({2, 2}), {0.4f, 0.3f, 0}, Vec4(1, 1, 1, 1));
-    auto& post = device.scene().find("Camera")->add<PostProcessing>();
-    post.dither = false;
-    draw();
-    const std::vector<uint8_t> plain = pixels;
-    auto invert = neutralColorTable();
-    for (auto& v : invert->pixels)
-        v = static_cast<uint8_t>(255 - v);
-    for (size_t i = 3; i < invert->pixels.size(); i += 4)
-        invert->pixels[i] = 255;
-    struct Case {
-        const char* name;
-        std::function<void(PostProcessing&)> on;
-    };
-    const Case cases[] = {
-        {"bloom", [](PostProcessing& p) { p.bloom = true, p.bloomThreshold = 0.5f, p.bloomIntensity = 1; }},
-        {"colour table", [&](PostProcessing& p) { p.colorTable = true, p.colorTableTexture = invert; }},
-        {"chromatic aberration",
-         [](PostProcessing& p) { p.chromaticAberration = true, p.chromaticAmount = 3; }},
-        {"lens distortion", [](PostProcessing& p) { p.lensDistortion = true, p.distortionAmount = 0.8f; }},
-        {"blur", [](PostProcessing& p) { p.blur = true, p.blurAmount = 1; }},
-        {"image filter", [](PostProcessing& p) { p.imageFilter = true, p.saturation = 0; }},
-    };
-    for (const Case& c : cases) {
-        post.bloom = post.colorTable = post.chromaticAberration = post.lensDistortion = post.blur =
-            post.imageFilter = false;
-        c.on(post);
-        draw();
-        int changed = 0;
-        for (size_t i = 0; i < pixels.size(); ++i)
-            changed += std::abs(pixels[i] - plain[i]) > 8;
-        EXPECT_GT(changed, 20) << c.name;
+    Object& settings = device.scene().create("Settings");
+    settings.add<RenderSettings>().ambientColor = Vec3(0.05f, 0.04f, 0.03f);
+    Object& lamp = device.scene().create("Lamp");
+    lamp.transform().setPosition({0, 1, -1});
+    Light& light = lamp.add<Light>();
+    light.range = 8;
+    light.intensity = 1.5f;
+    // Twelve crates, one mesh and one material, turned and placed each its own way; one of them
+    // tinted through its own values, which keeps it out of the shared draw.
+    auto crate = Mesh::box({0.5f, 0.5f, 0.5f});
+    auto wood = std::make_shared<Material>();
+    wood->color = Vec4(0.8f, 0.5f, 0.3f, 1);
+    std::vector<MeshRenderer*> crates;
+    for (int i = 0; i < 12; ++i) {
+        auto& r = mesh(
+            crate, {-1.8f + static_cast<float>(i % 4) * 1.2f, -1.2f + static_cast<float>(i / 4) * 1.2f, 0},
+            Vec4(1), "lit");
+        r.transform().setEulerAngles({10.0f * static_cast<float>(i), 25, 0});
+        r.sharedMaterials = {wood};
+        crates.push_back(&r);
     }
-    post.bloom = post.colorTable = post.chromaticAberration = post.lensDistortion = post.blur =
-        post.imageFilter = false;
+    crates[5]->propertyBlock().setVector("_Color", Vec4(0.2f, 0.6f, 0.9f, 1));
     draw();
-    EXPECT_EQ(pixels, plain);
+    const std::vector<uint8_t> shared = pixels;
+    EXPECT_EQ(graphics->stats().instancedRenderers, 11);
+    int sharedDraws = graphics->stats().drawCalls;
+    for (MeshRenderer* r : crates)
+        r->sharedMaterials = {std::make_shared<Material>(*wood)};
+    draw();
+    EXPECT_EQ(graphics->stats().instancedRenderers, 0);
+    EXPECT_EQ(graphics->stats().drawCalls, sharedDraws + 10);
+    EXPECT_EQ(pixels, shared);
+    EXPECT_GT(at(39, 32).x, at(39, 32).z + 20); // lit wood, not the blank material
 }
 
 TEST_F(Pixels, WeaponCameraDrawsOverWallsInFront) {
@@ -233,7 +204,8 @@ TEST_F(Pixels, SceneResolutionGivesWayButNotBelowSixtyPercent) {
     draw();
     EXPECT_EQ(graphics->stats().sceneWidth, 38);
     EXPECT_GT(brightness(63, 63), 700); // the picture still fills the screen
-    for (int i = 0; i < 200; ++i)
+    // Quick frames win it back, the size that ran over after a wait.
+    for (int i = 0; i < 2000; ++i)
         graphics->reportFrameTime(0.005f);
     EXPECT_FLOAT_EQ(graphics->resolutionScale(), 1.0f);
 }

@@ -21,6 +21,18 @@
 
 namespace qf::test {
 
+/// The pixel at (x, y) from the bottom left of a picture `width` pixels wide, 0..255 a channel.
+inline glm::ivec4 pixelAt(const std::vector<uint8_t>& pixels, int width, int x, int y) {
+    size_t i = static_cast<size_t>(y * width + x) * 4;
+    return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
+}
+
+/// Red, green and blue of a pixel added up: 0..765.
+inline int brightnessAt(const std::vector<uint8_t>& pixels, int width, int x, int y) {
+    auto p = pixelAt(pixels, width, x, y);
+    return p.x + p.y + p.z;
+}
+
 class RenderFixture : public ::testing::Test {
 protected:
     static constexpr int kSize = 64;
@@ -66,15 +78,8 @@ protected:
         graphics->render(device.device(), kSize, kSize);
         pixels = Graphics::readPixels(0, 0, kSize, kSize);
     }
-    /// The pixel at (x, y) from the bottom left, 0..255 a channel.
-    glm::ivec4 at(int x, int y) const {
-        size_t i = static_cast<size_t>(y * kSize + x) * 4;
-        return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
-    }
-    int brightness(int x, int y) const {
-        auto p = at(x, y);
-        return p.x + p.y + p.z;
-    }
+    glm::ivec4 at(int x, int y) const { return pixelAt(pixels, kSize, x, y); }
+    int brightness(int x, int y) const { return brightnessAt(pixels, kSize, x, y); }
 
     TestDevice device;
     std::unique_ptr<Window> window;
