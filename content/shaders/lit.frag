@@ -10,6 +10,8 @@ in vec4 vShadow;
 
 uniform sampler2D uMainTex;
 uniform sampler2D uLightmap;
+uniform sampler2D uLightmapBlend; // the other set, where it shows through
+uniform float uLightmapWeight;
 uniform sampler2D uNormalMap;
 uniform sampler2D uEmissionMap;
 uniform highp sampler2DShadow uShadowMap;
@@ -74,7 +76,11 @@ void main() {
     n = normalize(t * m.x + b * m.y + n * m.z);
 #endif
 #ifdef LIGHTMAP
-    vec3 light = texture(uLightmap, vUv2).rgb * 4.5948; // (2 x 0.5 encoded)^2.2: 0.5 is white
+    vec3 baked = texture(uLightmap, vUv2).rgb;
+#ifdef LIGHTMAP_BLEND
+    baked = mix(texture(uLightmapBlend, vUv2).rgb, baked, uLightmapWeight);
+#endif
+    vec3 light = baked * 4.5948; // (2 x 0.5 encoded)^2.2: 0.5 is white
 #else
     vec3 light = uAmbient;
 #endif

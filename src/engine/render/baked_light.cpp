@@ -10,6 +10,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -97,6 +98,7 @@ void LightmapSettings::describe(Schema<LightmapSettings>& schema) {
     schema.field("activeSet", &LightmapSettings::active_);
     schema.field("baked", &LightmapSettings::baked);
     schema.field("texelsPerMetre", &LightmapSettings::texelsPerMetre);
+    schema.field("blend", &LightmapSettings::blend);
     schema.action("UseSet", &LightmapSettings::useSet);
     schema.action("UseDay", &LightmapSettings::useDay);
     schema.action("UseNight", &LightmapSettings::useNight);
@@ -141,11 +143,30 @@ void LightmapSettings::useSet(int set) {
     active_ = set;
 }
 
+namespace {
+const Texture* mapOf(const std::vector<std::vector<std::shared_ptr<Texture>>>& sets, int set, int index) {
+    if (set < 0 || set >= static_cast<int>(sets.size())) return nullptr;
+    const auto& maps = sets[static_cast<size_t>(set)];
+    if (index < 0 || index >= static_cast<int>(maps.size())) return nullptr;
+    return maps[static_cast<size_t>(index)].get();
+}
+} // namespace
+
 const Texture* LightmapSettings::lightmap(int index) const {
-    if (active_ < 0 || active_ >= static_cast<int>(sets.size())) return nullptr;
-    const auto& set = sets[static_cast<size_t>(active_)];
-    if (index < 0 || index >= static_cast<int>(set.size())) return nullptr;
-    return set[static_cast<size_t>(index)].get();
+    return mapOf(sets, active_, index);
+}
+
+int LightmapSettings::otherSet() const {
+    if (sets.size() < 2) return -1;
+    return active_ == 0 ? 1 : 0;
+}
+
+float LightmapSettings::blendWeight() const {
+    return std::isfinite(blend) ? std::clamp(blend, 0.0f, 1.0f) : 1.0f;
+}
+
+const Texture* LightmapSettings::blendedLightmap(int index) const {
+    return blendWeight() < 1 ? mapOf(sets, otherSet(), index) : nullptr;
 }
 
 void LightmapSettings::onEnable() {

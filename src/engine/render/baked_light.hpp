@@ -58,6 +58,9 @@ public:
     BakedFolder baked;
     /// Light-map resolution the baker gives each renderer, by its surface.
     float texelsPerMetre = 24;
+    /// How much of the active set shows, the rest coming from the other set: a failing lamp
+    /// dips it, power coming back raises it. 1 shows the active set alone.
+    float blend = 1;
 
     int activeSet() const { return active_; }
     /// Switches every light map and probe to `set`; values outside the sets are ignored.
@@ -66,6 +69,12 @@ public:
     void useNight() { useSet(1); }
     /// The active set's light map `index`, or none.
     const Texture* lightmap(int index) const;
+    /// The set that shows through where `blend` is below 1, or -1 when there is none.
+    int otherSet() const;
+    /// Light map `index` of the other set, when it shows at all.
+    const Texture* blendedLightmap(int index) const;
+    /// `blend` kept to [0, 1].
+    float blendWeight() const;
 
 protected:
     void onCreate() override;

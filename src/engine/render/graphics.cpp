@@ -60,6 +60,7 @@ struct Item {
     float nearFirst; // the order front to back
     Vec3 ambient;
     const Texture* lightmap;
+    const Texture* lightmapBlend;   // the other set's map, where it shows through
     std::array<Light*, 4> lights{}; // the four that matter most to it, strongest first
     int lightCount = 0;
     int firstInstance = 0; // with instances, where its own values start in the instance buffer
@@ -303,6 +304,8 @@ struct World {
     std::vector<Light*> lights;
     std::vector<LightProbeGroup*> probes;
     int lightSet = 0;
+    int blendSet = -1; // the set that shows through the active one, by `blend`
+    float blend = 1;
 };
 
 World gather(Device& device) {
@@ -317,7 +320,11 @@ World gather(Device& device) {
             if (l->intensity > 0) w.lights.push_back(l);
         w.probes.insert(w.probes.end(), rs->probes.begin(), rs->probes.end());
     }
-    if (w.lightmaps) w.lightSet = w.lightmaps->activeSet();
+    if (w.lightmaps) {
+        w.lightSet = w.lightmaps->activeSet();
+        w.blendSet = w.lightmaps->otherSet();
+        if (w.blendSet >= 0) w.blend = w.lightmaps->blendWeight();
+    }
     return w;
 }
 
@@ -504,10 +511,17 @@ void Graphics::render(Device& device, int width, int height) {
                 m.stats.visibleRenderers++;
                 Vec3 ambient = world.settings ? world.settings->ambientColor : Vec3(0.08f);
                 for (LightProbeGroup* g : world.probes)
-                    if (g->sample(b.center(), world.lightSet, ambient)) break;
+                    if (g->sample(b.center(), world.lightSet, ambient)) {
+                        Vec3 other;
+                        if (world.blend < 1 && g->sample(b.center(), world.blendSet, other))
+                            ambient = glm::mix(other, ambient, world.blend);
+                        break;
+                    }
                 const Texture* lightmap = world.lightmaps && r->lightmapIndex >= 0
                                               ? world.lightmaps->lightmap(r->lightmapIndex)
                                               : nullptr;
+                const Texture* lightmapBlend =
+                    lightmap ? world.lightmaps->blendedLightmap(r->lightmapIndex) : nullptr;
                 float d = distance(eye, b.center());
                 // By the nearest point of the box; what holds the eye (the room itself) goes
                 // after everything, so that what stands in it hides its pixels first.
@@ -530,7 +544,8 @@ void Graphics::render(Device& device, int width, int height) {
                                   .get();
                     static const Material plain;
                     if (!mat) mat = &plain;
-                    Item item{r, mesh, mat, part, d, nearFirst, ambient, lightmap, lights, lightCount};
+                    Item item{r,       mesh,     mat,           part,   d,         nearFirst,
+                              ambient, lightmap, lightmapBlend, lights, lightCount};
                     (mat->transparent() ? transparent : opaque).push_back(item);
                 }
             }
@@ -597,6 +612,7 @@ void Graphics::render(Device& device, int width, int height) {
             if (mat.shader == "unlit") defines += "#define UNLIT\n";
             if (mat.blend == BlendMode::Cutout) defines += "#define CUTOUT\n";
             if (it.lightmap && !it.mesh->uv2.empty()) defines += "#define LIGHTMAP\n";
+            if (it.lightmapBlend && !it.mesh->uv2.empty()) defines += "#define LIGHTMAP_BLEND\n";
             if (quality >= 1 && mat.normalMap && !it.mesh->uv.empty()) defines += "#define NORMALMAP\n";
             if (shadowLight && it.renderer->receiveShadows) defines += "#define SHADOWS\n";
             if (it.instances > 0) defines += "#define INSTANCED\n";
@@ -663,8 +679,11 @@ void Graphics::render(Device& device, int width, int height) {
             p->set("uNormalMap", 2);
             p->set("uEmissionMap", 3);
             p->set("uShadowMap", 4);
+            p->set("uLightmapBlend", 5);
+            p->set("uLightmapWeight", world.blend);
             m.bindTexture(mat.mainTexture.get(), 0, m.white.get());
             m.bindTexture(it.lightmap, 1, m.black.get());
+            if (it.lightmapBlend) m.bindTexture(it.lightmapBlend, 5, m.black.get());
             m.bindTexture(mat.normalMap.get(), 2, m.flatNormal.get());
             m.bindTexture(mat.emissionMap.get(), 3, m.white.get());
             if (shadowLight) m.shadow->bindTexture(4);

@@ -58,6 +58,17 @@ TEST_F(BakedPixels, SwitchingTheBakedSetChangesThePicture) {
     EXPECT_NEAR(powered.x, 254, 4);  // light 1 on a white floor is white
     EXPECT_NEAR(unpowered.x, 89, 6); // linear 0.1, sRGB-encoded
     EXPECT_EQ(at(32, 32), powered);
+
+    // A lamp dipping half-way lets the other set show through, mixed as light, not as bytes.
+    maps.blend = 0.5f;
+    draw();
+    EXPECT_NEAR(at(32, 32).x, 196, 6); // linear 0.55
+    maps.blend = 0;
+    draw();
+    EXPECT_NEAR(at(32, 32).x, unpowered.x, 2);
+    maps.blend = 1;
+    draw();
+    EXPECT_EQ(at(32, 32), powered);
 }
 
 } // namespace
