@@ -175,13 +175,15 @@ int main(int argc, char** argv) {
         device.app().setScreenSize(window->width(), window->height());
     });
     qf::DrawList drawList;
+    // World canvases are drawn into the 3D picture, behind what stands in front of them; the
+    // screen's over the finished picture, at the window's own size.
+    graphics->setWorldOverlay(
+        [&](const qf::Mat4& viewProjection) { interfaceDrawer->drawWorld(drawList, viewProjection); });
     device.addFrameEndHook([&] {
-        graphics->render(device, window->width(), window->height());
         drawList = {};
         qf::EventSystem::of(device).buildDrawList(drawList);
-        qf::Camera* camera = viewCamera(device);
-        interfaceDrawer->draw(drawList, window->width(), window->height(),
-                              camera ? camera->viewProjection() : qf::Mat4(1));
+        graphics->render(device, window->width(), window->height());
+        interfaceDrawer->draw(drawList, window->width(), window->height());
         window->present();
         graphics->reportFrameTime(static_cast<float>(clock.now() - frameStart));
     });

@@ -87,6 +87,7 @@ struct CustomShader {
 
 struct Graphics::Impl {
     std::map<ProgramKey, std::unique_ptr<gl::Program>> programs;
+    std::function<void(const Mat4&)> worldOverlay;
     std::map<std::string, CustomShader> custom;
     std::string common;
     std::shared_ptr<Texture> white = Texture::solid(Vec4(1));
@@ -259,6 +260,9 @@ void Graphics::setFrameBudget(float seconds) {
 }
 float Graphics::frameBudget() const {
     return impl_->resolution.budget();
+}
+void Graphics::setWorldOverlay(std::function<void(const Mat4& viewProjection)> overlay) {
+    impl_->worldOverlay = std::move(overlay);
 }
 void Graphics::setPassTiming(bool on) {
     impl_->passTiming = on;
@@ -826,8 +830,10 @@ void Graphics::render(Device& device, int width, int height) {
                 sizes.push_back(f->size * worldHeight * std::sqrt(std::max(f->brightness, 0.0f)));
             }
         billboards(centres, sizes, nullptr, true);
+        if (m.worldOverlay) m.worldOverlay(viewProj);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
         lap(m.stats.passes.overlays);
     }
     glDisable(GL_SCISSOR_TEST);

@@ -3,6 +3,7 @@
 
 #include "engine/base/math.hpp"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,6 +66,9 @@ public:
     /// Tells the drawer how long the work of the last whole frame took (without the wait for the
     /// frame-rate cap), for dynamic resolution.
     void reportFrameTime(float seconds);
+    /// Called for each camera once its 3D picture is drawn, with that picture and its depth
+    /// bound, for what lives in the world without being a mesh (the interface's world canvases).
+    void setWorldOverlay(std::function<void(const Mat4& viewProjection)> overlay);
     /// Waits for each pass to finish and times it into `stats().passes`; slows the frame, so it
     /// is for benchmarks.
     void setPassTiming(bool on);

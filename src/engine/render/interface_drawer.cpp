@@ -39,6 +39,8 @@ struct InterfaceDrawer::Impl {
     std::vector<Vertex> vertices;
     size_t quads = 0;
 
+    void drawCanvas(const DrawList& list, const DrawCanvas& canvas, const Mat4& transform);
+
     ~Impl() {
         if (vbo) glDeleteBuffers(1, &vbo);
         if (vao) glDeleteVertexArrays(1, &vao);
@@ -124,6 +126,55 @@ size_t InterfaceDrawer::quadsDrawn() const {
     return impl_->quads;
 }
 
+namespace {
+
+void beginInterface() {
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+} // namespace
+
+void InterfaceDrawer::Impl::drawCanvas(const DrawList& list, const DrawCanvas& canvas,
+                                       const Mat4& transform) {
+    program->set("uTransform", transform);
+    // Runs of quads that share a texture and a clip are one draw.
+    size_t i = 0;
+    while (i < canvas.quads.size()) {
+        const DrawQuad& first = canvas.quads[i];
+        size_t j = i;
+        vertices.clear();
+        while (j < canvas.quads.size()) {
+            const DrawQuad& q = canvas.quads[j];
+            if (q.texture != first.texture || q.clipped != first.clipped ||
+                (q.clipped && (q.clip.x != first.clip.x || q.clip.y != first.clip.y ||
+                               q.clip.width != first.clip.width || q.clip.height != first.clip.height)))
+                break;
+            for (int k : {0, 1, 2, 0, 2, 3})
+                vertices.push_back({Vec3(q.v[k].position, 0), q.v[k].uv, q.v[k].color});
+            ++j;
+        }
+        int mode = bindTexture(list, first.texture);
+        if (mode >= 0) {
+            program->set("uMode", mode);
+            program->set("uFlipV", mode == 2 ? 1.0f : 0.0f);
+            if (first.clipped && !canvas.world) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(static_cast<GLint>(first.clip.x), static_cast<GLint>(first.clip.y),
+                          static_cast<GLsizei>(std::max(0.0f, first.clip.width)),
+                          static_cast<GLsizei>(std::max(0.0f, first.clip.height)));
+            }
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
+                         vertices.data(), GL_STREAM_DRAW);
+            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+            glDisable(GL_SCISSOR_TEST);
+            quads += j - i;
+        }
+        i = j;
+    }
+}
+
 void InterfaceDrawer::draw(const DrawList& list, int width, int height, const Mat4& viewProjection) {
     Impl& m = *impl_;
     m.quads = 0;
@@ -132,58 +183,40 @@ void InterfaceDrawer::draw(const DrawList& list, int width, int height, const Ma
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    beginInterface();
     m.program->use();
     m.program->set("uTexture", 0);
+    m.program->set("uLinear", 0.0f);
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
     const Mat4 screen =
         glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
-
     for (const DrawCanvas& canvas : list.canvases) {
         if (canvas.world && viewProjection == Mat4(1)) continue;
-        m.program->set("uTransform", canvas.world ? viewProjection * canvas.toWorld : screen);
-        if (canvas.world) glEnable(GL_DEPTH_TEST);
-        // Runs of quads that share a texture and a clip are one draw.
-        size_t i = 0;
-        while (i < canvas.quads.size()) {
-            const DrawQuad& first = canvas.quads[i];
-            size_t j = i;
-            m.vertices.clear();
-            while (j < canvas.quads.size()) {
-                const DrawQuad& q = canvas.quads[j];
-                if (q.texture != first.texture || q.clipped != first.clipped ||
-                    (q.clipped && (q.clip.x != first.clip.x || q.clip.y != first.clip.y ||
-                                   q.clip.width != first.clip.width || q.clip.height != first.clip.height)))
-                    break;
-                for (int k : {0, 1, 2, 0, 2, 3})
-                    m.vertices.push_back({Vec3(q.v[k].position, 0), q.v[k].uv, q.v[k].color});
-                ++j;
-            }
-            int mode = m.bindTexture(list, first.texture);
-            if (mode >= 0) {
-                m.program->set("uMode", mode);
-                m.program->set("uFlipV", mode == 2 ? 1.0f : 0.0f);
-                if (first.clipped && !canvas.world) {
-                    glEnable(GL_SCISSOR_TEST);
-                    glScissor(static_cast<GLint>(first.clip.x), static_cast<GLint>(first.clip.y),
-                              static_cast<GLsizei>(std::max(0.0f, first.clip.width)),
-                              static_cast<GLsizei>(std::max(0.0f, first.clip.height)));
-                }
-                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(Vertex)),
-                             m.vertices.data(), GL_STREAM_DRAW);
-                glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m.vertices.size()));
-                glDisable(GL_SCISSOR_TEST);
-                m.quads += j - i;
-            }
-            i = j;
-        }
-        if (canvas.world) glDisable(GL_DEPTH_TEST);
+        m.drawCanvas(list, canvas, canvas.world ? viewProjection * canvas.toWorld : screen);
     }
     glBindVertexArray(0);
     glDisable(GL_BLEND);
+}
+
+void InterfaceDrawer::drawWorld(const DrawList& list, const Mat4& viewProjection) {
+    Impl& m = *impl_;
+    m.quads = 0;
+    if (list.quadCount() == 0) return;
+    m.uploadGlyphs(list);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE); // what stands in front hides it; it hides nothing drawn after
+    beginInterface();
+    m.program->use();
+    m.program->set("uTexture", 0);
+    m.program->set("uLinear", 1.0f);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    for (const DrawCanvas& canvas : list.canvases)
+        if (canvas.world) m.drawCanvas(list, canvas, viewProjection * canvas.toWorld);
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
 }
 
 } // namespace qf

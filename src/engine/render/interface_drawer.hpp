@@ -19,9 +19,13 @@ public:
     InterfaceDrawer(const InterfaceDrawer&) = delete;
     InterfaceDrawer& operator=(const InterfaceDrawer&) = delete;
 
-    /// Draws into the bound framebuffer of `width` x `height` pixels. World canvases use
-    /// `viewProjection` (skipped when it is the identity and nothing else is known).
-    void draw(const DrawList& list, int width, int height, const Mat4& viewProjection);
+    /// Draws over the finished picture in the window's framebuffer of `width` x `height`
+    /// pixels. World canvases belong in the 3D picture (`drawWorld`); here they are drawn only
+    /// through a `viewProjection` other than the identity, over everything.
+    void draw(const DrawList& list, int width, int height, const Mat4& viewProjection = Mat4(1));
+    /// Draws the world canvases into the bound 3D picture through `viewProjection`, hidden by
+    /// what stands in front of them; colours go in as light, as the picture holds them.
+    void drawWorld(const DrawList& list, const Mat4& viewProjection);
     /// Quads drawn by the last call.
     size_t quadsDrawn() const;
 

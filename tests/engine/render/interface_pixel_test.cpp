@@ -78,5 +78,35 @@ TEST_F(InterfacePixels, StaysSharpOverASmoothedAndSmallerPicture) {
     }
 }
 
+TEST_F(InterfacePixels, AWorldCanvasIsPartOfThePictureAndHiddenByWhatStandsInFront) {
+    // A red sign two metres wide at z = 0, its left half behind a grey post nearer the camera.
+    Object& sign = device.scene().create("Sign");
+    auto& rt = sign.add<RectTransform>();
+    rt.sizeDelta = Vec2(2, 2);
+    sign.add<Canvas>().mode = CanvasMode::WorldSpace;
+    Object& face = device.scene().create("Face", &sign.transform());
+    auto& fr = face.add<RectTransform>();
+    fr.anchorMin = Vec2(0);
+    fr.anchorMax = Vec2(1);
+    fr.sizeDelta = Vec2(0);
+    face.add<Image>().color = Vec4(0.5f, 0, 0, 1);
+    mesh(Mesh::box({1, 3, 0.1f}), {-0.5f, 0, -1}, Vec4(0.2f, 0.2f, 0.2f, 1));
+
+    DrawList list;
+    graphics->setWorldOverlay([&](const Mat4& viewProjection) { drawer->drawWorld(list, viewProjection); });
+    device.frames(1);
+    EventSystem::of(device.device()).buildDrawList(list);
+    graphics->render(device.device(), kSize, kSize);
+    drawer->draw(list, kSize, kSize);
+    pixels = Graphics::readPixels(0, 0, kSize, kSize);
+    graphics->setWorldOverlay(nullptr);
+
+    const glm::ivec4 shown = at(40, 32), hidden = at(24, 32);
+    EXPECT_NEAR(shown.x, 128, 6) << "a screen colour, not encoded twice on its way into the picture";
+    EXPECT_LT(shown.y, 10);
+    EXPECT_NEAR(hidden.x, hidden.y, 4) << "the post hides the sign's left half";
+    EXPECT_GT(hidden.y, 40);
+}
+
 } // namespace
 } // namespace qf::test
