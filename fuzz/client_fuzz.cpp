@@ -1,6 +1,7 @@
 // Feeds a room client, connected and in a room, arbitrary datagrams from its server. Input:
 // chunks of [length byte][bytes], each delivered in its own frame.
 
+#include "chunks.hpp"
 #include "engine/base/clock.hpp"
 #include "engine/base/log.hpp"
 #include "engine/scene/device.hpp"
@@ -89,12 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         say(m);
     }
     frame();
-    size_t i = 0;
-    while (i < size) {
-        size_t n = std::min<size_t>(data[i], size - i - 1);
-        serverHost->send(peer, data + i + 1, n, n % 3 ? net::Delivery::Reliable : net::Delivery::Unreliable);
-        i += 1 + n;
+    qf::fuzz::forEachChunk(data, size, [&](const uint8_t* bytes, size_t n) {
+        serverHost->send(peer, bytes, n, n % 3 ? net::Delivery::Reliable : net::Delivery::Unreliable);
         frame();
-    }
+    });
     return 0;
 }

@@ -2,6 +2,7 @@
 // arbitrary datagrams from its server. Input: chunks of [length byte][bytes], each sent as it is,
 // lane byte and all, and handled in a frame of its own.
 
+#include "chunks.hpp"
 #include "engine/base/clock.hpp"
 #include "engine/base/log.hpp"
 #include "services/chat/chat_client.hpp"
@@ -55,12 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     chat.subscribe("Quillfen");
     say(chat::SubscribeResult{"Quillfen", true});
     frame();
-    size_t i = 0;
-    while (i < size) {
-        size_t n = std::min<size_t>(data[i], size - i - 1);
-        serverHost->send(peer, data + i + 1, n, n % 3 ? net::Delivery::Reliable : net::Delivery::Unreliable);
-        i += 1 + n;
+    qf::fuzz::forEachChunk(data, size, [&](const uint8_t* bytes, size_t n) {
+        serverHost->send(peer, bytes, n, n % 3 ? net::Delivery::Reliable : net::Delivery::Unreliable);
         frame();
-    }
+    });
     return 0;
 }
