@@ -87,6 +87,7 @@ void LocalServer::serve() {
     while (!stop_.load(std::memory_order_relaxed)) {
         server_->pump();
         players_.store(server_->playerCount(), std::memory_order_relaxed);
+        connections_.store(host_->peerCount(), std::memory_order_relaxed);
         host_->wait(kPumpWait);
     }
     server_->shutdown();
@@ -96,6 +97,7 @@ void LocalServer::serve() {
         host_->wait(kPumpWait);
     }
     players_.store(0, std::memory_order_relaxed);
+    connections_.store(0, std::memory_order_relaxed);
 }
 
 } // namespace qf

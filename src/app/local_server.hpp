@@ -30,8 +30,9 @@ public:
 
     /// Claims `port` for this machine, binds it on the loopback address `host` and starts serving
     /// `region`. None unless the outcome is Serving; `error` says why.
-    static std::unique_ptr<LocalServer> start(const std::string& host, uint16_t port, const std::string& region,
-                                              Outcome& outcome, std::string& error);
+    static std::unique_ptr<LocalServer> start(const std::string& host, uint16_t port,
+                                              const std::string& region, Outcome& outcome,
+                                              std::string& error);
 
     /// Tells the players the server is stopping, lets that reach them (briefly), and joins the
     /// thread.
@@ -42,6 +43,9 @@ public:
     uint16_t port() const { return port_; }
     /// Players connected, as of the server thread's last pump.
     size_t playerCount() const { return players_.load(std::memory_order_relaxed); }
+    /// Connections open, players or not, as of the last pump: a connection that went quiet
+    /// without a goodbye stays open until it times out.
+    size_t connectionCount() const { return connections_.load(std::memory_order_relaxed); }
 
 private:
     LocalServer() = default;
@@ -54,6 +58,7 @@ private:
     std::unique_ptr<server::RoomServer> server_;
     std::atomic<bool> stop_{false};
     std::atomic<size_t> players_{0};
+    std::atomic<size_t> connections_{0};
     std::thread thread_;
 };
 

@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (!options.serverHost.empty()) {
-            const auto port = static_cast<uint16_t>(options.serverPort ? options.serverPort : qf::kDefaultServerPort);
+            const auto port =
+                static_cast<uint16_t>(options.serverPort ? options.serverPort : qf::kDefaultServerPort);
             for (auto& [code, address] : online.client.regions)
                 address = {options.serverHost, port};
         }

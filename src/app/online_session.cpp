@@ -11,10 +11,13 @@
 #include "services/transport/host.hpp"
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <netdb.h>
 
 namespace qf {
 namespace {
+
+constexpr double kGoodbyeSeconds = 0.25;
 
 // The name as players see it: without the nickname's three digits.
 std::string_view shown(std::string_view nickname) {
@@ -88,30 +91,43 @@ void OnlineSession::start() {
     });
 }
 
-OnlineSession::~OnlineSession() = default;
+OnlineSession::~OnlineSession() {
+    // A goodbye the server hears now, rather than a silence it has to wait out. Bounded in real
+    // time, whatever clock the device runs on.
+    if (!client_ || client_->state() == RoomClient::State::Disconnected) return;
+    client_->disconnect();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kGoodbyeSeconds);
+    while (client_->state() != RoomClient::State::Disconnected && std::chrono::steady_clock::now() < until) {
+        client_->pump();
+        host_->wait(0.005);
+    }
+}
 
 void OnlineSession::step() {
-    if (phase_ == Phase::Probing)
-        probe();
-    else if (phase_ != Phase::Offline)
-        follow();
+    if (probe_) probe();
+    if (phase_ != Phase::Probing && phase_ != Phase::Offline) follow();
 }
 
 void OnlineSession::probe() {
     probe_->service();
     net::HostEvent ev;
-    while (probe_->poll(ev)) {
+    while (probe_ && probe_->poll(ev)) {
         if (ev.peer != probePeer_) continue;
-        if (ev.type == net::HostEvent::Type::Connected) {
+        if (ev.type == net::HostEvent::Type::Disconnected) {
+            if (phase_ == Phase::Probing) return silent();
+            probe_.reset(); // the goodbye was heard
+        } else if (ev.type == net::HostEvent::Type::Connected && phase_ == Phase::Probing) {
+            // Said goodbye to, and serviced until the server hears it, so that the server does not
+            // keep a silent connection around for its timeout.
             probe_->disconnect(probePeer_);
-            probe_->flush();
-            probe_.reset();
+            probeUntil_ = device_.clock().now() + kGoodbyeSeconds;
             connect();
-            return;
         }
-        if (ev.type == net::HostEvent::Type::Disconnected) return silent();
     }
-    if (device_.clock().now() >= probeUntil_) silent();
+    if (probe_ && device_.clock().now() >= probeUntil_) {
+        if (phase_ == Phase::Probing) return silent();
+        probe_.reset();
+    }
 }
 
 void OnlineSession::silent() {
@@ -190,7 +206,6 @@ void OnlineSession::follow() {
 void OnlineSession::fail(std::string why) {
     phase_ = Phase::Offline;
     problem_ = std::move(why);
-    probe_.reset();
     log::warning("playing offline: {}", problem_);
 }
 

@@ -46,6 +46,7 @@ public:
     RoomClient* client() { return client_.get(); }
     /// Whether this copy of the game runs the room server.
     bool hosting() const { return local_ != nullptr; }
+    const LocalServer* localServer() const { return local_.get(); }
     const RegionAddress& address() const { return address_; }
     /// Why the session went offline.
     const std::string& problem() const { return problem_; }

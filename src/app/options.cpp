@@ -73,15 +73,16 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     app.add_flag("--fullscreen", o.fullscreen, "Fill the screen");
     app.add_flag("--touch", o.touch, "Show the on-screen touch controls");
     CLI::Option* serverOption =
-        app.add_option("--server", server, "Room server to use for every region (default: content/data/regions.yaml)")
-        ->type_name("HOST[:PORT]")
-        ->check(checked(
-            [](std::string_view s) {
-                std::string host;
-                int port = 0;
-                return parseServerAddress(s, host, port);
-            },
-            "HOST or HOST:PORT with a port from 1 to 65535"));
+        app.add_option("--server", server,
+                       "Room server to use for every region (default: content/data/regions.yaml)")
+            ->type_name("HOST[:PORT]")
+            ->check(checked(
+                [](std::string_view s) {
+                    std::string host;
+                    int port = 0;
+                    return parseServerAddress(s, host, port);
+                },
+                "HOST or HOST:PORT with a port from 1 to 65535"));
     app.add_flag("--offline", o.offline, "Stay off the network: no server is looked for or started")
         ->excludes(serverOption);
     app.add_flag("--developer", o.developer, "Developer tools and logging");

@@ -17,8 +17,8 @@ constexpr std::array<RegionRule, 3> kRegions = {{{"us", 3299}, {"eu", 399}, {"as
 
 bool readTable(const DocNode& root, const std::string& displayName, RegionTable& out, std::string& error) {
     if (!root.isMap()) {
-        error = (root.line > 0 ? root.where() : displayName) +
-                ": expected a map from region code to HOST:PORT";
+        error =
+            (root.line > 0 ? root.where() : displayName) + ": expected a map from region code to HOST:PORT";
         return false;
     }
     std::vector<std::string> codes;
@@ -31,8 +31,9 @@ bool readTable(const DocNode& root, const std::string& displayName, RegionTable&
             known = known || entry.key == r.code;
         if (!known) {
             std::string hint = closestMatch(entry.key, codes);
-            error = entry.where() + ": no region \"" + entry.key + "\"" +
-                    (hint.empty() ? " (the regions are us, eu and asia)" : " (did you mean \"" + hint + "\"?)");
+            error =
+                entry.where() + ": no region \"" + entry.key + "\"" +
+                (hint.empty() ? " (the regions are us, eu and asia)" : " (did you mean \"" + hint + "\"?)");
             return false;
         }
         std::string host;
@@ -40,7 +41,7 @@ bool readTable(const DocNode& root, const std::string& displayName, RegionTable&
         if (!entry.isScalar() || !parseServerAddress(entry.scalar, host, port)) {
             error = entry.where() + ": region \"" + entry.key +
                     "\" needs HOST or HOST:PORT with a port from 1 to 65535, got " +
-                    (entry.isScalar() ? "\"" + entry.scalar + "\"" : std::string("a ") + entry.kindName());
+                    (entry.isScalar() ? "\"" + entry.scalar + "\"" : std::string(entry.kindName()));
             return false;
         }
         table[entry.key] = {host, static_cast<uint16_t>(port ? port : kDefaultServerPort)};
