@@ -1,4 +1,4 @@
-// quillfen-bench server --players N [--seconds S] [--threads T]
+// quillfen-bench server --players N [--seconds S] [--threads T] [--port P] [--server-hosts N]
 // Starts quillfen-server, connects N players over UDP on loopback in rooms of four, and has each
 // send ten state records and one remote call a second. Prints `name value` lines: players,
 // calls_lost, latency_p99_ms, server_cores, server_rss_mb.
@@ -205,7 +205,8 @@ ProcStats readProc(pid_t pid) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: quillfen-bench server --players N [--seconds S] [--threads T] [--port P]\n");
+    std::fprintf(stderr, "usage: quillfen-bench server --players N [--seconds S] [--threads T] [--port P] "
+                         "[--server-hosts N]\n");
     return 2;
 }
 
@@ -215,6 +216,7 @@ int main(int argc, char** argv) {
     if (argc < 2 || std::strcmp(argv[1], "server") != 0) return usage();
     int players = 4300, threads = 4, port = 0; // 0: a port the server is given, which nothing else holds
     double duration = 20;
+    std::string serverHosts; // the server's own choice when empty
     for (int i = 2; i + 1 < argc; i += 2) {
         std::string a = argv[i];
         if (a == "--players")
@@ -225,6 +227,8 @@ int main(int argc, char** argv) {
             threads = std::max(1, std::atoi(argv[i + 1]));
         else if (a == "--port")
             port = std::atoi(argv[i + 1]);
+        else if (a == "--server-hosts")
+            serverHosts = argv[i + 1];
         else
             return usage();
     }
@@ -241,8 +245,11 @@ int main(int argc, char** argv) {
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         dup2(pipeFd[1], 1);
         std::string ps = std::to_string(port), mp = std::to_string(players + 100);
-        execl(serverPath.c_str(), serverPath.c_str(), "--listen", "127.0.0.1", "--port", ps.c_str(),
-              "--max-players", mp.c_str(), static_cast<char*>(nullptr));
+        std::vector<const char*> args = {serverPath.c_str(), "--listen",      "127.0.0.1", "--port",
+                                         ps.c_str(),         "--max-players", mp.c_str()};
+        if (!serverHosts.empty()) args.insert(args.end(), {"--hosts", serverHosts.c_str()});
+        args.push_back(nullptr);
+        execv(serverPath.c_str(), const_cast<char* const*>(args.data()));
         std::perror("quillfen-server");
         _exit(127);
     }
