@@ -51,6 +51,7 @@ struct Shard {
     std::vector<Player> players;
     std::vector<double> latencies;
     std::vector<double> loopSeconds;
+    std::vector<double> pingSeconds; // unreliable both ways, beside the reliable calls
     uint64_t callsSent = 0, callsExpected = 0, callsReceived = 0;
     int inRoom = 0;
 };
@@ -89,6 +90,8 @@ void handle(Shard& shard, Player& p, const net::HostEvent& ev, uint16_t port) {
             p.phase = Player::Phase::Ready;
         } else if (m.kind == net::Kind::Joined) {
             p.phase = Player::Phase::InRoom, p.actor = m.actor;
+        } else if (m.kind == net::Kind::Pong && m.time > 0) {
+            shard.pingSeconds.push_back(seconds() - m.time);
         } else if (m.kind == net::Kind::CallRelay && m.flags == 1 && !m.args.empty()) {
             float sent = 0;
             m.args[0].value.get(sent);
@@ -157,6 +160,10 @@ void runShard(Shard& shard, uint16_t port) {
                 c.flags = 1; // measured
                 c.args = {net::Arg(Value(static_cast<float>(now - whole)))};
                 send(*p.host, p.peer, c);
+                net::Message ping;
+                ping.kind = net::Kind::Ping;
+                ping.time = now;
+                send(*p.host, p.peer, ping, net::Delivery::Unreliable);
                 p.host->flush(); // the send time is now, not the end of this round
                 ++shard.callsSent;
                 for (size_t k = first; k < first + 4; ++k)
@@ -319,13 +326,14 @@ int main(int argc, char** argv) {
                      phases[0], phases[1], phases[2], phases[3], phases[5]);
 
     uint64_t sent = 0, expected = 0, received = 0;
-    std::vector<double> lat, rounds;
+    std::vector<double> lat, rounds, pings;
     for (Shard& s : shards) {
         sent += s.callsSent;
         expected += s.callsExpected;
         received += s.callsReceived;
         lat.insert(lat.end(), s.latencies.begin(), s.latencies.end());
         rounds.insert(rounds.end(), s.loopSeconds.begin(), s.loopSeconds.end());
+        pings.insert(pings.end(), s.pingSeconds.begin(), s.pingSeconds.end());
     }
     std::fprintf(stderr, "%llu calls sent, %llu deliveries expected, %llu received\n",
                  static_cast<unsigned long long>(sent), static_cast<unsigned long long>(expected),
@@ -334,6 +342,8 @@ int main(int argc, char** argv) {
     // latency measured is the benchmark's own.
     std::fprintf(stderr, "client rounds: p50 %.2f ms, p99 %.2f ms\n", percentile(rounds, 0.5) * 1000,
                  percentile(rounds, 0.99) * 1000);
+    std::fprintf(stderr, "ping round trips: p50 %.2f ms, p99 %.2f ms (%zu)\n", percentile(pings, 0.5) * 1000,
+                 percentile(pings, 0.99) * 1000, pings.size());
     std::printf("players %d\n", finalPlayers);
     std::printf("calls_lost %lld\n", static_cast<long long>(expected > received ? expected - received : 0));
     std::printf("latency_p99_ms %.2f\n", percentile(lat, 0.99) * 1000);
