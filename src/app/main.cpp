@@ -2,7 +2,10 @@
 
 #include "app/content_paths.hpp"
 #include "app/input_bridge.hpp"
+#include "app/online_session.hpp"
 #include "app/options.hpp"
+#include "app/regions.hpp"
+#include "app/server_address.hpp"
 #include "engine/audio/audio_service.hpp"
 #include "engine/base/clock.hpp"
 #include "engine/base/log.hpp"
@@ -12,6 +15,7 @@
 #include "engine/physics/physics_components.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/settings_file.hpp"
+#include "engine/platform/settings_store.hpp"
 #include "engine/platform/window.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/graphics.hpp"
@@ -97,6 +101,21 @@ int main(int argc, char** argv) {
     }
     qf::SceneFileCatalog catalog(library);
 
+    qf::OnlineConfig online;
+    if (!options.offline) {
+        if (!qf::loadRegionTable(paths.content + "/data/regions.yaml", "content/data/regions.yaml",
+                                 online.client.regions, error)) {
+            qf::log::error("{}", error);
+            return 1;
+        }
+        if (!options.serverHost.empty()) {
+            const auto port =
+                static_cast<uint16_t>(options.serverPort ? options.serverPort : qf::kDefaultServerPort);
+            for (auto& [code, address] : online.client.regions)
+                address = {options.serverHost, port};
+        }
+    }
+
     // The picture: the window and its drawer exist before the device and go after it.
     qf::WindowConfig windowConfig;
     if (options.width > 0 && options.height > 0) {
@@ -138,6 +157,16 @@ int main(int argc, char** argv) {
         }
     }
     qf::log::info("scene \"{}\" loaded", first);
+
+    // Online from the start, until the menus ask for it: this device's transport and room client.
+    std::unique_ptr<qf::OnlineSession> session;
+    if (!options.offline) {
+        online.client.region = std::string(qf::regionCode(device.settings().getInt("region", 0)));
+        online.name = device.settings().getString("nombre");
+        if (online.name.empty()) online.name = "player";
+        session = std::make_unique<qf::OnlineSession>(device, std::move(online));
+        if (qf::RoomClient* client = session->client()) client->useContent(library);
+    }
 
     // Input: real fingers with --touch (the mouse standing in for one), else the desktop's keys and
     // mouse standing in for two thumbs, from the key map in the content.

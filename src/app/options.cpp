@@ -1,5 +1,7 @@
 #include "app/options.hpp"
 
+#include "app/server_address.hpp"
+
 #include <CLI/CLI.hpp>
 
 #include <charconv>
@@ -30,33 +32,6 @@ bool parseSize(std::string_view text, int& width, int& height) {
     if (x == std::string_view::npos) return false;
     return parseInt(text.substr(0, x), width) && parseInt(text.substr(x + 1), height) && width > 0 &&
            height > 0 && width <= kMaxWindowSide && height <= kMaxWindowSide;
-}
-
-// "host", "host:port", "[v6 address]" or "[v6 address]:port"; port 0 means the default.
-bool parseServer(std::string_view text, std::string& host, int& port) {
-    port = 0;
-    std::string_view portText;
-    if (!text.empty() && text.front() == '[') {
-        const size_t close = text.find(']');
-        if (close == std::string_view::npos || close == 1) return false;
-        host = std::string(text.substr(1, close - 1));
-        const std::string_view after = text.substr(close + 1);
-        if (!after.empty()) {
-            if (after.front() != ':') return false;
-            portText = after.substr(1);
-            if (portText.empty()) return false;
-        }
-    } else {
-        const size_t colon = text.find(':');
-        host = std::string(text.substr(0, colon));
-        if (colon != std::string_view::npos) {
-            portText = text.substr(colon + 1);
-            if (portText.empty()) return false;
-        }
-    }
-    if (host.empty() || host.find_first_of(" \t/[]") != std::string::npos) return false;
-    if (!portText.empty() && (!parseInt(portText, port) || port < 1 || port > 65535)) return false;
-    return true;
 }
 
 CLI::Validator checked(bool (*ok)(std::string_view), std::string expected) {
@@ -97,15 +72,19 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
             "WIDTHxHEIGHT with sides from 1 to 16384, such as 1280x720"));
     app.add_flag("--fullscreen", o.fullscreen, "Fill the screen");
     app.add_flag("--touch", o.touch, "Show the on-screen touch controls");
-    app.add_option("--server", server, "Game server to connect to")
-        ->type_name("HOST[:PORT]")
-        ->check(checked(
-            [](std::string_view s) {
-                std::string host;
-                int port = 0;
-                return parseServer(s, host, port);
-            },
-            "HOST or HOST:PORT with a port from 1 to 65535"));
+    CLI::Option* serverOption =
+        app.add_option("--server", server,
+                       "Room server to use for every region (default: content/data/regions.yaml)")
+            ->type_name("HOST[:PORT]")
+            ->check(checked(
+                [](std::string_view s) {
+                    std::string host;
+                    int port = 0;
+                    return parseServerAddress(s, host, port);
+                },
+                "HOST or HOST:PORT with a port from 1 to 65535"));
+    app.add_flag("--offline", o.offline, "Stay off the network: no server is looked for or started")
+        ->excludes(serverOption);
     app.add_flag("--developer", o.developer, "Developer tools and logging");
     app.add_option("--seed", seed, "Seed of the random source, for a replayable run")
         ->type_name("N")
@@ -136,7 +115,7 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
 
     if (!logLevel.empty()) log::parseLevel(logLevel, o.logLevel);
     if (!size.empty()) parseSize(size, o.width, o.height);
-    if (!server.empty()) parseServer(server, o.serverHost, o.serverPort);
+    if (!server.empty()) parseServerAddress(server, o.serverHost, o.serverPort);
     if (uint64_t n = 0; app.count("--seed") > 0 && parseUnsigned(seed, n)) o.seed = n;
     return result;
 }

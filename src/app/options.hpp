@@ -20,6 +20,7 @@ struct Options {
     bool touch = false;
     std::string serverHost;
     int serverPort = 0; // 0: the default port
+    bool offline = false;
     bool developer = false;
     std::optional<uint64_t> seed;
     std::optional<int> quality; // unset: the application's own level

@@ -1,4 +1,4 @@
-// quillfen-bench server --players N [--seconds S] [--threads T]
+// quillfen-bench server --players N [--seconds S] [--threads T] [--port P] [--server-hosts N]
 // Starts quillfen-server, connects N players over UDP on loopback in rooms of four, and has each
 // send ten state records and one remote call a second. Prints `name value` lines: players,
 // calls_lost, latency_p99_ms, server_cores, server_rss_mb.
@@ -16,6 +16,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -32,6 +33,10 @@ double seconds() {
 }
 
 struct Player {
+    /// Each player has a socket of its own, as real players do: the server spreads its port over
+    /// several sockets by the sender's address, so many players on one client socket would all
+    /// land on one server socket and fill it.
+    std::unique_ptr<net::Host> host;
     net::PeerId peer = 0;
     int index = 0;
     enum class Phase { Connecting, Greeting, Ready, Joining, InRoom, Failed } phase = Phase::Connecting;
@@ -40,12 +45,13 @@ struct Player {
     double nextState = 0, nextCall = 0;
 };
 
-/// One thread's share of the players: whole rooms, on a few client hosts.
+/// One thread's share of the players: whole rooms of four, in order.
 struct Shard {
-    std::vector<std::unique_ptr<net::Host>> hosts;
-    std::vector<std::vector<Player>> players; // per host
-    std::vector<std::unordered_map<net::PeerId, size_t>> byPeer;
+    int id = 0;
+    std::vector<Player> players;
     std::vector<double> latencies;
+    std::vector<double> loopSeconds;
+    std::vector<double> pingSeconds; // unreliable both ways, beside the reliable calls
     uint64_t callsSent = 0, callsExpected = 0, callsReceived = 0;
     int inRoom = 0;
 };
@@ -59,113 +65,123 @@ void send(net::Host& h, net::PeerId p, const net::Message& m, net::Delivery d = 
     h.send(p, b.data(), b.size(), d);
 }
 
-void runShard(Shard& shard, uint16_t port, int roomBase) {
-    for (size_t h = 0; h < shard.hosts.size(); ++h)
-        for (size_t i = 0; i < shard.players[h].size(); ++i) {
-            Player& p = shard.players[h][i];
-            p.peer = shard.hosts[h]->connect("127.0.0.1", port);
-            shard.byPeer[h][p.peer] = i;
+void handle(Shard& shard, Player& p, const net::HostEvent& ev, uint16_t port) {
+    if (ev.peer != p.peer) return;
+    if (ev.type == net::HostEvent::Type::Connected) {
+        net::Message hello;
+        hello.kind = net::Kind::Hello;
+        hello.code = net::kProtocolVersion;
+        hello.name = "bench" + std::to_string(p.index);
+        send(*p.host, p.peer, hello);
+        p.phase = Player::Phase::Greeting;
+    } else if (ev.type == net::HostEvent::Type::Disconnected) {
+        // A connection that never made it in tries again; one lost in a room stays lost.
+        if (p.phase == Player::Phase::InRoom) {
+            p.phase = Player::Phase::Failed;
+        } else {
+            p.phase = Player::Phase::Connecting;
+            p.peer = p.host->connect("127.0.0.1", port);
         }
+    } else {
+        net::Message m;
+        std::string error;
+        if (!net::decode(ev.data.data(), ev.data.size(), m, error)) return;
+        if (m.kind == net::Kind::Welcome) {
+            p.phase = Player::Phase::Ready;
+        } else if (m.kind == net::Kind::Joined) {
+            p.phase = Player::Phase::InRoom, p.actor = m.actor;
+        } else if (m.kind == net::Kind::Pong && m.time > 0) {
+            shard.pingSeconds.push_back(seconds() - m.time);
+        } else if (m.kind == net::Kind::CallRelay && m.flags == 1 && !m.args.empty()) {
+            float sent = 0;
+            m.args[0].value.get(sent);
+            ++shard.callsReceived;
+            shard.latencies.push_back(seconds() - (static_cast<double>(m.seq) + sent));
+        }
+    }
+}
+
+void runShard(Shard& shard, uint16_t port) {
+    for (Player& p : shard.players)
+        p.peer = p.host->connect("127.0.0.1", port);
+    std::vector<Player>& players = shard.players;
     while (!stop) {
-        double now = seconds();
-        int inRoom = 0;
-        for (size_t h = 0; h < shard.hosts.size(); ++h) {
-            net::Host& host = *shard.hosts[h];
-            auto& players = shard.players[h];
-            host.service();
+        const double loopStart = seconds();
+        for (Player& p : players) {
+            p.host->service();
             net::HostEvent ev;
-            while (host.poll(ev)) {
-                auto it = shard.byPeer[h].find(ev.peer);
-                if (it == shard.byPeer[h].end()) continue;
-                Player& p = players[it->second];
-                if (ev.type == net::HostEvent::Type::Connected) {
-                    net::Message hello;
-                    hello.kind = net::Kind::Hello;
-                    hello.code = net::kProtocolVersion;
-                    hello.name = "bench" + std::to_string(p.index);
-                    send(host, p.peer, hello);
-                    p.phase = Player::Phase::Greeting;
-                } else if (ev.type == net::HostEvent::Type::Disconnected) {
-                    // A connection that never made it in tries again; one lost in a room stays lost.
-                    p.phase =
-                        p.phase == Player::Phase::InRoom ? Player::Phase::Failed : Player::Phase::Connecting;
-                    if (p.phase == Player::Phase::Connecting) {
-                        shard.byPeer[h].erase(p.peer);
-                        p.peer = host.connect("127.0.0.1", port);
-                        shard.byPeer[h][p.peer] = it->second;
-                    }
-                } else {
-                    net::Message m;
-                    std::string error;
-                    if (!net::decode(ev.data.data(), ev.data.size(), m, error)) continue;
-                    if (m.kind == net::Kind::Welcome)
-                        p.phase = Player::Phase::Ready;
-                    else if (m.kind == net::Kind::Joined)
-                        p.phase = Player::Phase::InRoom, p.actor = m.actor;
-                    else if (m.kind == net::Kind::CallRelay && m.flags == 1 && !m.args.empty()) {
-                        float sent = 0;
-                        m.args[0].value.get(sent);
-                        ++shard.callsReceived;
-                        shard.latencies.push_back(now - (static_cast<double>(m.seq) + sent));
-                    }
-                }
-            }
-            for (size_t i = 0; i < players.size(); ++i) {
-                Player& p = players[i];
-                if (p.phase == Player::Phase::Ready) {
-                    // The first of each four creates the room; the others join once it stands.
-                    size_t first = i - i % 4;
-                    net::Message m;
-                    m.name = "b" + std::to_string(roomBase + static_cast<int>(h * 100000 + first));
-                    if (i % 4 == 0) {
-                        m.kind = net::Kind::CreateRoom;
-                        m.code = 4;
-                    } else if (players[first].phase == Player::Phase::InRoom) {
-                        m.kind = net::Kind::JoinRoom;
-                    } else {
-                        continue;
-                    }
-                    send(host, p.peer, m);
-                    p.phase = Player::Phase::Joining;
-                }
-                if (p.phase != Player::Phase::InRoom) continue;
-                ++inRoom;
-                if (!sending) continue;
-                if (now >= p.nextState) {
-                    p.nextState = std::max(p.nextState + 0.1, now);
-                    net::Message s;
-                    s.kind = net::Kind::State;
-                    s.view = net::makeView(p.actor, 1);
-                    s.seq = ++p.seq;
-                    s.args = {net::Arg(Value(0.1f)), net::Arg(Value(0.2f)),          net::Arg(Value(0.3f)),
-                              net::Arg(Value(1.0f)), net::Arg(Value(Vec3(1, 2, 3))), net::Arg(Value(90.0f))};
-                    send(host, p.peer, s, net::Delivery::Unreliable);
-                }
-                if (now >= p.nextCall) {
-                    p.nextCall = std::max(p.nextCall + 1.0, now);
-                    if (!measuring) continue;
-                    // The send time rides along as whole seconds plus a fraction, since floats are 32-bit.
-                    double whole = std::floor(now);
-                    net::Message c;
-                    c.kind = net::Kind::Call;
-                    c.view = 5;
-                    c.name = "Note";
-                    c.code = static_cast<int>(net::Target::Others);
-                    c.seq = static_cast<uint32_t>(whole);
-                    c.flags = 1; // measured
-                    c.args = {net::Arg(Value(static_cast<float>(now - whole)))};
-                    send(host, p.peer, c);
-                    ++shard.callsSent;
-                    size_t first = i - i % 4;
-                    for (size_t k = first; k < first + 4; ++k)
-                        if (k != i && players[k].phase == Player::Phase::InRoom) ++shard.callsExpected;
-                }
-            }
-            host.flush();
+            while (p.host->poll(ev))
+                handle(shard, p, ev, port);
         }
+        int inRoom = 0;
+        for (size_t i = 0; i < players.size(); ++i) {
+            Player& p = players[i];
+            const size_t first = i - i % 4;
+            if (p.phase == Player::Phase::Ready) {
+                // The first of each four creates the room; the others join once it stands.
+                net::Message m;
+                m.name = "b" + std::to_string(shard.id) + "." + std::to_string(first);
+                if (i == first) {
+                    m.kind = net::Kind::CreateRoom;
+                    m.code = 4;
+                } else if (players[first].phase == Player::Phase::InRoom) {
+                    m.kind = net::Kind::JoinRoom;
+                } else {
+                    continue;
+                }
+                send(*p.host, p.peer, m);
+                p.phase = Player::Phase::Joining;
+            }
+            if (p.phase != Player::Phase::InRoom) continue;
+            ++inRoom;
+            if (!sending) continue;
+            const double now = seconds();
+            if (now >= p.nextState) {
+                p.nextState = std::max(p.nextState + 0.1, now);
+                net::Message s;
+                s.kind = net::Kind::State;
+                s.view = net::makeView(p.actor, 1);
+                s.seq = ++p.seq;
+                s.args = {net::Arg(Value(0.1f)), net::Arg(Value(0.2f)),          net::Arg(Value(0.3f)),
+                          net::Arg(Value(1.0f)), net::Arg(Value(Vec3(1, 2, 3))), net::Arg(Value(90.0f))};
+                send(*p.host, p.peer, s, net::Delivery::Unreliable);
+            }
+            if (now >= p.nextCall) {
+                p.nextCall = std::max(p.nextCall + 1.0, now);
+                if (!measuring) continue;
+                // The send time rides along as whole seconds plus a fraction, since floats are 32-bit.
+                const double whole = std::floor(now);
+                net::Message c;
+                c.kind = net::Kind::Call;
+                c.view = 5;
+                c.name = "Note";
+                c.code = static_cast<int>(net::Target::Others);
+                c.seq = static_cast<uint32_t>(whole);
+                c.flags = 1; // measured
+                c.args = {net::Arg(Value(static_cast<float>(now - whole)))};
+                send(*p.host, p.peer, c);
+                net::Message ping;
+                ping.kind = net::Kind::Ping;
+                ping.time = now;
+                send(*p.host, p.peer, ping, net::Delivery::Unreliable);
+                p.host->flush(); // the send time is now, not the end of this round
+                ++shard.callsSent;
+                for (size_t k = first; k < first + 4; ++k)
+                    if (k != i && players[k].phase == Player::Phase::InRoom) ++shard.callsExpected;
+            }
+        }
+        for (Player& p : players)
+            p.host->flush();
         shard.inRoom = inRoom;
+        if (measuring) shard.loopSeconds.push_back(seconds() - loopStart);
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
+}
+
+double percentile(std::vector<double>& values, double q) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<size_t>(static_cast<double>(values.size()) * q))];
 }
 
 struct ProcStats {
@@ -196,7 +212,8 @@ ProcStats readProc(pid_t pid) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: quillfen-bench server --players N [--seconds S] [--threads T] [--port P]\n");
+    std::fprintf(stderr, "usage: quillfen-bench server --players N [--seconds S] [--threads T] [--port P] "
+                         "[--server-hosts N]\n");
     return 2;
 }
 
@@ -204,8 +221,9 @@ int usage() {
 
 int main(int argc, char** argv) {
     if (argc < 2 || std::strcmp(argv[1], "server") != 0) return usage();
-    int players = 4300, threads = 4, port = 47311;
+    int players = 4300, threads = 4, port = 0; // 0: a port the server is given, which nothing else holds
     double duration = 20;
+    std::string serverHosts; // the server's own choice when empty
     for (int i = 2; i + 1 < argc; i += 2) {
         std::string a = argv[i];
         if (a == "--players")
@@ -216,6 +234,8 @@ int main(int argc, char** argv) {
             threads = std::max(1, std::atoi(argv[i + 1]));
         else if (a == "--port")
             port = std::atoi(argv[i + 1]);
+        else if (a == "--server-hosts")
+            serverHosts = argv[i + 1];
         else
             return usage();
     }
@@ -228,10 +248,15 @@ int main(int argc, char** argv) {
     if (pipe(pipeFd) != 0) return 1;
     pid_t pid = fork();
     if (pid == 0) {
+        // The server goes with the benchmark, however the benchmark ends.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         dup2(pipeFd[1], 1);
         std::string ps = std::to_string(port), mp = std::to_string(players + 100);
-        execl(serverPath.c_str(), serverPath.c_str(), "--listen", "127.0.0.1", "--port", ps.c_str(),
-              "--max-players", mp.c_str(), static_cast<char*>(nullptr));
+        std::vector<const char*> args = {serverPath.c_str(), "--listen",      "127.0.0.1", "--port",
+                                         ps.c_str(),         "--max-players", mp.c_str()};
+        if (!serverHosts.empty()) args.insert(args.end(), {"--hosts", serverHosts.c_str()});
+        args.push_back(nullptr);
+        execv(serverPath.c_str(), const_cast<char* const*>(args.data()));
         std::perror("quillfen-server");
         _exit(127);
     }
@@ -242,28 +267,30 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::fprintf(stderr, "%s", ready);
+    // "... on 127.0.0.1:PORT, ...": the port it got.
+    if (const char* on = std::strstr(ready, "127.0.0.1:")) port = std::atoi(on + std::strlen("127.0.0.1:"));
 
     std::vector<Shard> shards(static_cast<size_t>(threads));
     int rooms = players / 4;
     for (int r = 0; r < rooms; ++r) {
         Shard& s = shards[static_cast<size_t>(r % threads)];
-        // At most about 500 peers on one client socket.
-        if (s.players.empty() || s.players.back().size() >= 500) {
-            std::string error;
-            s.hosts.push_back(net::openEnetClient(500, error));
-            s.players.emplace_back();
-            s.byPeer.emplace_back();
-        }
         for (int k = 0; k < 4; ++k) {
             Player p;
             p.index = r * 4 + k;
-            s.players.back().push_back(p);
+            std::string error;
+            p.host = net::openEnetClient(1, error);
+            if (!p.host) {
+                std::fprintf(stderr, "player %d: %s\n", p.index, error.c_str());
+                return 1;
+            }
+            s.players.push_back(std::move(p));
         }
     }
     std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t)
-        workers.emplace_back(runShard, std::ref(shards[static_cast<size_t>(t)]), static_cast<uint16_t>(port),
-                             t * 1000000);
+    for (int t = 0; t < threads; ++t) {
+        shards[static_cast<size_t>(t)].id = t;
+        workers.emplace_back(runShard, std::ref(shards[static_cast<size_t>(t)]), static_cast<uint16_t>(port));
+    }
 
     auto inRoom = [&] {
         int n = 0;
@@ -290,27 +317,37 @@ int main(int argc, char** argv) {
     stop = true;
     for (auto& w : workers)
         w.join();
+    int phases[6] = {};
+    for (Shard& s : shards)
+        for (Player& p : s.players)
+            ++phases[static_cast<int>(p.phase)];
+    if (phases[static_cast<int>(Player::Phase::InRoom)] < players)
+        std::fprintf(stderr, "not in a room: %d connecting, %d greeting, %d ready, %d joining, %d lost\n",
+                     phases[0], phases[1], phases[2], phases[3], phases[5]);
 
     uint64_t sent = 0, expected = 0, received = 0;
-    std::vector<double> lat;
+    std::vector<double> lat, rounds, pings;
     for (Shard& s : shards) {
         sent += s.callsSent;
         expected += s.callsExpected;
         received += s.callsReceived;
         lat.insert(lat.end(), s.latencies.begin(), s.latencies.end());
+        rounds.insert(rounds.end(), s.loopSeconds.begin(), s.loopSeconds.end());
+        pings.insert(pings.end(), s.pingSeconds.begin(), s.pingSeconds.end());
     }
-    std::sort(lat.begin(), lat.end());
-    double p99 =
-        lat.empty()
-            ? 0
-            : lat[std::min(lat.size() - 1, static_cast<size_t>(static_cast<double>(lat.size()) * 0.99))];
     std::fprintf(stderr, "%llu calls sent, %llu deliveries expected, %llu received\n",
                  static_cast<unsigned long long>(sent), static_cast<unsigned long long>(expected),
                  static_cast<unsigned long long>(received));
+    // A delivery waits up to one round of its receiving thread: when rounds are long, the
+    // latency measured is the benchmark's own.
+    std::fprintf(stderr, "client rounds: p50 %.2f ms, p99 %.2f ms\n", percentile(rounds, 0.5) * 1000,
+                 percentile(rounds, 0.99) * 1000);
+    std::fprintf(stderr, "ping round trips: p50 %.2f ms, p99 %.2f ms (%zu)\n", percentile(pings, 0.5) * 1000,
+                 percentile(pings, 0.99) * 1000, pings.size());
     std::printf("players %d\n", finalPlayers);
     std::printf("calls_lost %lld\n", static_cast<long long>(expected > received ? expected - received : 0));
-    std::printf("latency_p99_ms %.2f\n", p99 * 1000);
-    std::printf("latency_p50_ms %.2f\n", lat.empty() ? 0 : lat[lat.size() / 2] * 1000);
+    std::printf("latency_p99_ms %.2f\n", percentile(lat, 0.99) * 1000);
+    std::printf("latency_p50_ms %.2f\n", percentile(lat, 0.5) * 1000);
     std::printf("server_cores %.2f\n", (after.cpu - before.cpu) / (t1 - t0));
     std::printf("server_rss_mb %.1f\n", after.rssMb);
 

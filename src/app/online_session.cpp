@@ -1,0 +1,212 @@
+#include "app/online_session.hpp"
+
+#include "app/local_server.hpp"
+#include "app/regions.hpp"
+#include "app/server_address.hpp"
+#include "engine/base/clock.hpp"
+#include "engine/base/log.hpp"
+#include "engine/base/random.hpp"
+#include "engine/scene/device.hpp"
+#include "game/core/save_load.hpp"
+#include "services/transport/host.hpp"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <netdb.h>
+
+namespace qf {
+namespace {
+
+constexpr double kGoodbyeSeconds = 0.25;
+
+// The name as players see it: without the nickname's three digits.
+std::string_view shown(std::string_view nickname) {
+    return nickname.substr(0, nickname.size() >= 3 ? nickname.size() - 3 : 0);
+}
+
+// Looked up once, before the first frame, so that no frame waits on a name server. The
+// transport speaks IPv4.
+bool resolve(const std::string& host, std::string& numeric, std::string& error) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    if (int code = getaddrinfo(host.c_str(), nullptr, &hints, &found); code != 0 || !found) {
+        error = "cannot find the address of " + host + ": " + gai_strerror(code);
+        return false;
+    }
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr, text, sizeof text);
+    freeaddrinfo(found);
+    numeric = text;
+    return true;
+}
+
+// What a room made by this device says about its match; the game scene reads these back.
+net::Properties roomProperties(Device& device) {
+    net::Properties props{{"G", 0}, {"R", device.random().range(0, 3)}, {"E", 0}};
+    if (SaveLoad* save = SaveLoad::Save()) {
+        if (const CustomizeObjs* enemy = save->GetHashtable("ENE")) props["E"] = enemy->extraId;
+        for (const CustomizeObjs& option : save->customizeObj)
+            if (option.typeData == TypeData::Hashtable) props[option.HashtableName] = option.extraId;
+    }
+    return props;
+}
+
+} // namespace
+
+std::string numberedNickname(std::string_view name, Random& random) {
+    const int first = random.range(0, 200);
+    return std::string(name) + std::to_string(first + random.range(300, 800));
+}
+
+OnlineSession::OnlineSession(Device& device, OnlineConfig config)
+    : device_(device)
+    , config_(std::move(config))
+    , alive_(std::make_shared<bool>(true)) {
+    start();
+}
+
+void OnlineSession::start() {
+    const std::string& region = config_.client.region;
+    auto it = config_.client.regions.find(region);
+    if (it == config_.client.regions.end()) return fail("no server is known for region \"" + region + "\"");
+    std::string error;
+    if (!resolve(it->second.host, it->second.host, error)) return fail(error);
+    address_ = it->second;
+
+    host_ = net::openEnetClient(1, error);
+    probe_ = host_ ? net::openEnetClient(1, error) : nullptr;
+    if (!probe_) return fail(error);
+    client_ = std::make_unique<RoomClient>(device_, *host_, config_.client);
+    client_->setNickname(numberedNickname(config_.name, device_.random()));
+
+    probePeer_ = probe_->connect(address_.host, address_.port);
+    if (!probePeer_) return fail("cannot start a connection to " + address_.host);
+    probeUntil_ = device_.clock().now() + config_.probeSeconds;
+    log::info("region {}: looking for its server at {}:{}", region, address_.host, address_.port);
+    std::weak_ptr<bool> alive = alive_;
+    device_.addFrameBeginHook([this, alive] {
+        if (alive.lock()) step();
+    });
+}
+
+OnlineSession::~OnlineSession() {
+    // A goodbye the server hears now, rather than a silence it has to wait out. Bounded in real
+    // time, whatever clock the device runs on.
+    if (!client_ || client_->state() == RoomClient::State::Disconnected) return;
+    client_->disconnect();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kGoodbyeSeconds);
+    while (client_->state() != RoomClient::State::Disconnected && std::chrono::steady_clock::now() < until) {
+        client_->pump();
+        host_->wait(0.005);
+    }
+}
+
+void OnlineSession::step() {
+    if (probe_) probe();
+    if (phase_ != Phase::Probing && phase_ != Phase::Offline) follow();
+}
+
+void OnlineSession::probe() {
+    probe_->service();
+    net::HostEvent ev;
+    while (probe_ && probe_->poll(ev)) {
+        if (ev.peer != probePeer_) continue;
+        if (ev.type == net::HostEvent::Type::Disconnected) {
+            if (phase_ == Phase::Probing) return silent();
+            probe_.reset(); // the goodbye was heard
+        } else if (ev.type == net::HostEvent::Type::Connected && phase_ == Phase::Probing) {
+            // Said goodbye to, and serviced until the server hears it, so that the server does not
+            // keep a silent connection around for its timeout.
+            probe_->disconnect(probePeer_);
+            probeUntil_ = device_.clock().now() + kGoodbyeSeconds;
+            connect();
+        }
+    }
+    if (probe_ && device_.clock().now() >= probeUntil_) {
+        if (phase_ == Phase::Probing) return silent();
+        probe_.reset();
+    }
+}
+
+void OnlineSession::silent() {
+    probe_.reset();
+    const std::string where = address_.host + ":" + std::to_string(address_.port);
+    if (!isLoopbackHost(address_.host)) return fail("nothing answers at " + where);
+    LocalServer::Outcome outcome = LocalServer::Outcome::Failed;
+    std::string error;
+    local_ = LocalServer::start(address_.host, address_.port, config_.client.region, outcome, error);
+    if (local_)
+        log::info("nothing answers at {}: this game serves region {} there", where, config_.client.region);
+    else if (outcome == LocalServer::Outcome::Taken)
+        log::info("{}: joining it", error);
+    else
+        log::warning("cannot serve at {}: {}; connecting in case another program does", where, error);
+    connect();
+}
+
+void OnlineSession::connect() {
+    phase_ = Phase::Connecting;
+    if (!client_->connect()) fail("cannot connect to " + address_.host);
+}
+
+void OnlineSession::follow() {
+    RoomClient& c = *client_;
+    if (c.state() == RoomClient::State::Disconnected) {
+        std::string why(net::causeName(c.disconnectCause()));
+        if (!c.disconnectReason().empty()) why += ": " + c.disconnectReason();
+        return fail(why);
+    }
+    switch (phase_) {
+    case Phase::Connecting:
+        if (c.state() == RoomClient::State::Connected) {
+            c.joinLobby();
+            phase_ = Phase::Lobby;
+        }
+        return;
+    case Phase::Lobby:
+        // The lobby's first count includes this player, so it is never 0 once it came.
+        if (c.playersOnline() == 0) return;
+        log::info("ccu {}", c.playersOnline());
+        if (!regionAccepts(config_.client.region, c.playersOnline())) {
+            c.disconnect();
+            return fail("region " + config_.client.region + " is full");
+        }
+        {
+            RandomOptions random;
+            random.maxPlayers = config_.maxPlayers;
+            random.create.maxPlayers = config_.maxPlayers;
+            random.create.props = roomProperties(device_);
+            c.joinRandom(random);
+        }
+        phase_ = Phase::Joining;
+        return;
+    case Phase::Joining:
+        if (c.inRoom())
+            phase_ = Phase::InRoom;
+        else if (c.state() == RoomClient::State::Connected)
+            return fail("no room could be joined or made");
+        break;
+    case Phase::InRoom:
+        if (!c.inRoom()) return fail("left the room");
+        break;
+    default:
+        return;
+    }
+    std::string roster;
+    for (const Player& p : c.players())
+        roster += (roster.empty() ? "" : ", ") + std::string(shown(p.nickname));
+    if (roster != roster_) {
+        roster_ = roster;
+        log::info("room {}: {}", c.room().name, roster);
+    }
+}
+
+void OnlineSession::fail(std::string why) {
+    phase_ = Phase::Offline;
+    problem_ = std::move(why);
+    log::warning("playing offline: {}", problem_);
+}
+
+} // namespace qf

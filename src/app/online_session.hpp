@@ -1,0 +1,79 @@
+#pragma once
+// How a copy of the game gets into a room: it asks whether anything answers at its region's
+// address, hosts the room server itself when nothing does and the address is this machine,
+// connects, checks the region's cap in the lobby and joins a random room. It is stepped from the
+// device's frame-begin hook and never waits.
+
+#include "services/rooms/room_client.hpp"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace qf {
+
+class Device;
+class LocalServer;
+class Random;
+
+struct OnlineConfig {
+    /// The region to play in and where each region's server is.
+    ClientSettings client;
+    /// The stored player name; the nickname adds three digits to it.
+    std::string name;
+    /// How long the address may stay silent before this copy hosts the server itself.
+    double probeSeconds = 0.75;
+    /// Players of a random room.
+    int maxPlayers = 4;
+};
+
+/// `name` followed by the sum of a number from 0 to 199 and one from 300 to 799: always three
+/// digits, which displays drop.
+std::string numberedNickname(std::string_view name, Random& random);
+
+class OnlineSession {
+public:
+    enum class Phase { Probing, Connecting, Lobby, Joining, InRoom, Offline };
+
+    /// Opens this device's transport and its room client, and starts looking for the server.
+    OnlineSession(Device& device, OnlineConfig config);
+    ~OnlineSession();
+    OnlineSession(const OnlineSession&) = delete;
+    OnlineSession& operator=(const OnlineSession&) = delete;
+
+    Phase phase() const { return phase_; }
+    /// None when the transport could not be opened (the phase is then Offline).
+    RoomClient* client() { return client_.get(); }
+    /// Whether this copy of the game runs the room server.
+    bool hosting() const { return local_ != nullptr; }
+    const LocalServer* localServer() const { return local_.get(); }
+    const RegionAddress& address() const { return address_; }
+    /// Why the session went offline.
+    const std::string& problem() const { return problem_; }
+
+private:
+    void start();
+    void step();
+    void probe();
+    void silent();
+    void connect();
+    void follow();
+    void fail(std::string why);
+
+    Device& device_;
+    OnlineConfig config_;
+    RegionAddress address_;
+    Phase phase_ = Phase::Probing;
+    std::string problem_;
+    // Declared before the client and its transport, so that it stops after they said goodbye.
+    std::unique_ptr<LocalServer> local_;
+    std::unique_ptr<net::Host> probe_;
+    net::PeerId probePeer_ = 0;
+    double probeUntil_ = 0;
+    std::unique_ptr<net::Host> host_;
+    std::unique_ptr<RoomClient> client_;
+    std::string roster_; // the room's players as last logged
+    std::shared_ptr<bool> alive_;
+};
+
+} // namespace qf

@@ -1,0 +1,165 @@
+// Copies of the game finding each other over UDP on loopback: the first finds no server and
+// serves one itself, the others find it, and all meet in one room. Real time, real sockets; every
+// test picks a port nobody holds.
+
+#include "app/local_server.hpp"
+#include "app/online_session.hpp"
+#include "engine/base/clock.hpp"
+#include "engine/base/random.hpp"
+#include "engine/scene/device.hpp"
+#include "services/rooms/room_client.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <netinet/in.h>
+#include <set>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace qf {
+namespace {
+
+// A port the kernel just handed out and took back: free for UDP on loopback.
+uint16_t freePort() {
+    int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t size = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+struct Copy {
+    std::unique_ptr<Device> device;
+    std::unique_ptr<OnlineSession> session;
+    RoomClient& client() const { return *session->client(); }
+    bool inRoomWith(size_t players) const {
+        return session->phase() == OnlineSession::Phase::InRoom && client().players().size() == players;
+    }
+};
+
+class OnlineSessionTest : public ::testing::Test {
+protected:
+    Copy& start(std::string address, uint16_t port, double probeSeconds = 0.75) {
+        auto copy = std::make_unique<Copy>();
+        copy->device = std::make_unique<Device>(DeviceConfig{&clock_, 11 + copies_.size(), nullptr, nullptr,
+                                                             "copy" + std::to_string(copies_.size())});
+        OnlineConfig config;
+        config.client.region = "eu";
+        config.client.regions["eu"] = {std::move(address), port};
+        config.name = "ana";
+        config.probeSeconds = probeSeconds;
+        copy->session = std::make_unique<OnlineSession>(*copy->device, std::move(config));
+        copies_.push_back(std::move(copy));
+        return *copies_.back();
+    }
+
+    /// Frames of every copy, about a hundred a second, until `done` or `seconds` of real time.
+    bool runUntil(const std::function<bool()>& done, double seconds = 10) {
+        const double until = clock_.now() + seconds;
+        while (clock_.now() < until) {
+            for (auto& c : copies_)
+                c->device->frame();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    SystemClock clock_;
+    std::vector<std::unique_ptr<Copy>> copies_;
+};
+
+TEST_F(OnlineSessionTest, TheFirstFindsNothingAndServesTheSecondFindsItAndBothMeetInOneRoom) {
+    const uint16_t port = freePort();
+    Copy& first = start("127.0.0.1", port);
+    ASSERT_TRUE(runUntil([&] { return first.inRoomWith(1); }));
+    EXPECT_TRUE(first.session->hosting());
+
+    Copy& second = start("localhost", port);
+    ASSERT_TRUE(runUntil([&] { return second.inRoomWith(2) && first.inRoomWith(2); }))
+        << "second copy's phase " << static_cast<int>(second.session->phase()) << ": "
+        << second.session->problem();
+    EXPECT_FALSE(second.session->hosting());
+    // The second copy's look for a server said goodbye: the server holds the two players only.
+    EXPECT_TRUE(runUntil([&] { return first.session->localServer()->connectionCount() == 2; }, 2))
+        << first.session->localServer()->connectionCount() << " connections";
+    EXPECT_EQ(first.client().room().name, second.client().room().name);
+    // Both list the same two players in the same order, the host's copy first and master.
+    for (const Copy* c : {&first, &second}) {
+        const auto& players = c->client().players();
+        EXPECT_EQ(players[0].nickname, first.client().nickname());
+        EXPECT_EQ(players[1].nickname, second.client().nickname());
+        EXPECT_TRUE(players[0].isMaster);
+    }
+    // The room carries what the game scene reads back.
+    for (const char* key : {"G", "R", "E"})
+        EXPECT_TRUE(second.client().room().props.count(key)) << key;
+}
+
+TEST_F(OnlineSessionTest, TwoStartingAtOnceServeOnceAndMeet) {
+    const uint16_t port = freePort();
+    Copy& a = start("127.0.0.1", port);
+    Copy& b = start("127.0.0.1", port);
+    ASSERT_TRUE(runUntil([&] { return a.inRoomWith(2) && b.inRoomWith(2); }))
+        << a.session->problem() << " / " << b.session->problem();
+    EXPECT_NE(a.session->hosting(), b.session->hosting());
+    EXPECT_EQ(a.client().room().name, b.client().room().name);
+}
+
+TEST_F(OnlineSessionTest, WhenTheServingCopyQuitsTheOthersHearTheServerStop) {
+    const uint16_t port = freePort();
+    Copy& host = start("127.0.0.1", port);
+    ASSERT_TRUE(runUntil([&] { return host.inRoomWith(1); }));
+    ASSERT_TRUE(host.session->hosting());
+    Copy& guest = start("127.0.0.1", port);
+    ASSERT_TRUE(runUntil([&] { return guest.inRoomWith(2); }));
+
+    // The serving copy quits on a thread of its own while the guest's frames go on, as in two
+    // processes.
+    std::unique_ptr<Copy> quitting = std::move(copies_.front());
+    copies_.erase(copies_.begin());
+    std::thread quit([&] { quitting->session.reset(); });
+    const bool heard = runUntil([&] { return guest.session->phase() == OnlineSession::Phase::Offline; }, 3);
+    quit.join();
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(guest.client().disconnectCause(), net::Cause::ServerShutdown);
+}
+
+TEST_F(OnlineSessionTest, GivesUpWithAReasonAndServesNothingForASilentAddressElsewhere) {
+    // A documentation-only address: nothing will ever answer there.
+    Copy& away = start("192.0.2.1", freePort(), 0.2);
+    ASSERT_TRUE(runUntil([&] { return away.session->phase() == OnlineSession::Phase::Offline; }, 3));
+    EXPECT_FALSE(away.session->hosting());
+    EXPECT_NE(away.session->problem().find("nothing answers at 192.0.2.1:"), std::string::npos)
+        << away.session->problem();
+
+    Copy& unnamed = start("no-such-host.invalid", 5055);
+    EXPECT_EQ(unnamed.session->phase(), OnlineSession::Phase::Offline);
+    EXPECT_NE(unnamed.session->problem().find("no-such-host.invalid"), std::string::npos);
+}
+
+TEST(Nickname, AddsThreeDigitsFrom300To998) {
+    Random random(3);
+    std::set<int> seen;
+    for (int i = 0; i < 2000; ++i) {
+        const std::string nick = numberedNickname("ana", random);
+        ASSERT_EQ(nick.size(), 6u) << nick;
+        ASSERT_EQ(nick.substr(0, 3), "ana");
+        const int digits = std::stoi(nick.substr(3));
+        ASSERT_GE(digits, 300);
+        ASSERT_LE(digits, 998);
+        seen.insert(digits);
+    }
+    EXPECT_GT(seen.size(), 500u); // a sum of two draws, not one fixed number
+}
+
+} // namespace
+} // namespace qf
