@@ -33,6 +33,7 @@
 #include "game/player/look_back.hpp"
 #include "game/player/look_camera.hpp"
 #include "game/player/player_health.hpp"
+#include "game/player/set_pos.hpp"
 #include "game/player/start_player.hpp"
 #include "game/player/throwable.hpp"
 #include "game/player/touch_buttons.hpp"
@@ -97,6 +98,8 @@ void registerPlayerTypes(TypeRegistry& r) {
     r.add<inputMobile>("inputMobile");
     r.add<playerHealth>("playerHealth");
     r.add<Posicionar>("Posicionar");
+    r.add<PosHelper>("PosHelper");
+    r.add<SetPos>("SetPos");
     r.add<LookBack>("LookBack");
     r.add<motor>("motor");
     r.add<step>("step");
