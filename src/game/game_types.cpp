@@ -40,6 +40,7 @@
 #include "game/player/walk_to.hpp"
 #include "game/world/mash_button.hpp"
 #include "game/world/rewarded_hint.hpp"
+#include "services/rooms/rooms_types.hpp"
 
 namespace qf {
 
@@ -108,6 +109,8 @@ void registerPlayerTypes(TypeRegistry& r) {
 }
 
 void registerNetworkTypes(TypeRegistry& r) {
+    // The avatars' network views and the like come from the room service.
+    registerRoomsTypes(r);
     r.add<DataMultiplayer>("DataMultiplayer");
     r.add<SmoothSyncMovement>("SmoothSyncMovement");
     r.add<PointerManage>("PointerManage");

@@ -13,6 +13,7 @@
 #include "engine/scene/schema.hpp"
 #include "engine/scene/transform.hpp"
 #include "game/core/manage_game.hpp"
+#include "game/core/templates.hpp"
 #include "game/core/metodos.hpp"
 #include "game/game_types.hpp"
 #include "game/player/controlador.hpp"
@@ -57,6 +58,7 @@ protected:
         catalog = std::make_unique<SceneFileCatalog>(*library);
         ASSERT_TRUE(loadDesktopKeyMap(std::string(content) + "/input/desktop.yaml", keys, error)) << error;
         dev = std::make_unique<test::TestDevice>(3, catalog.get());
+        setTemplateSource(dev->device(), library.get());
         DeviceScope scope(dev->device());
         Scene& scene = dev->device().resetScene("Ground", catalog->indexOf("Ground"));
         ASSERT_TRUE(catalog->build(scene, error)) << error;
