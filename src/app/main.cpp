@@ -28,6 +28,7 @@
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/permission_prompt.hpp"
 #include "game/core/save_load.hpp"
+#include "game/core/templates.hpp"
 #include "game/game_types.hpp"
 
 #include <atomic>
@@ -140,6 +141,8 @@ int main(int argc, char** argv) {
     uint64_t seed = options.seed ? *options.seed : std::random_device{}();
     qf::Device device(qf::DeviceConfig{&clock, seed, &catalog, settingsFile.get(), "quillfen"});
     qf::AudioService::of(device).setOutput(qf::AudioDevice::open());
+    // Avatars and other copies are made from the content's templates.
+    qf::setTemplateSource(device, &library);
 
     std::string first = options.scene.empty() ? catalog.nameAt(0) : options.scene;
     if (first.empty() || catalog.indexOf(first) < 0) {

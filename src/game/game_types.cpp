@@ -33,12 +33,14 @@
 #include "game/player/look_back.hpp"
 #include "game/player/look_camera.hpp"
 #include "game/player/player_health.hpp"
+#include "game/player/set_pos.hpp"
 #include "game/player/start_player.hpp"
 #include "game/player/throwable.hpp"
 #include "game/player/touch_buttons.hpp"
 #include "game/player/walk_to.hpp"
 #include "game/world/mash_button.hpp"
 #include "game/world/rewarded_hint.hpp"
+#include "services/rooms/rooms_types.hpp"
 
 namespace qf {
 
@@ -97,6 +99,8 @@ void registerPlayerTypes(TypeRegistry& r) {
     r.add<inputMobile>("inputMobile");
     r.add<playerHealth>("playerHealth");
     r.add<Posicionar>("Posicionar");
+    r.add<PosHelper>("PosHelper");
+    r.add<SetPos>("SetPos");
     r.add<LookBack>("LookBack");
     r.add<motor>("motor");
     r.add<step>("step");
@@ -105,6 +109,8 @@ void registerPlayerTypes(TypeRegistry& r) {
 }
 
 void registerNetworkTypes(TypeRegistry& r) {
+    // The avatars' network views and the like come from the room service.
+    registerRoomsTypes(r);
     r.add<DataMultiplayer>("DataMultiplayer");
     r.add<SmoothSyncMovement>("SmoothSyncMovement");
     r.add<PointerManage>("PointerManage");

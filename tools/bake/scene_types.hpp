@@ -7,7 +7,7 @@ class TypeRegistry;
 
 namespace qf::bake {
 
-/// The engine's types, and the game's once it registers its own here.
+/// The engine's types and the game's: scenes use both.
 void registerSceneTypes(TypeRegistry& registry);
 
 } // namespace qf::bake

@@ -14,6 +14,7 @@
 #include "game/core/metodos.hpp"
 #include "game/frontend/pause_menu.hpp"
 #include "game/player/controlador.hpp"
+#include "game/player/look_back.hpp"
 #include "game/player/player_health.hpp"
 #include "game/player/touch_buttons.hpp"
 
@@ -90,6 +91,9 @@ void cam::Comenzar() {
         transform().setParent(normal, false);
         transform().setLocalPosition(Vec3(0));
         transform().setLocalEulerAngles(Vec3(0));
+        // The avatar comes after the scene, so the scene's look-back cannot name its head.
+        if (LookBack* lb = mg ? mg->lb.get() : nullptr; lb && !lb->ObjToRotate)
+            lb->ObjToRotate = Ref<Object>(&normal->object());
     }
     isInit = true;
 }
@@ -118,7 +122,7 @@ void cam::SendAngles(float angleX, float angleY) {
 void cam::FixAngleSide() {
     const float before = lookTo.y;
     lookTo.y = Metodos::FixAngle(lookTo.y, angle.y);
-    log::info("fixed angle {} || {}", before, lookTo.y);
+    log::debug("fixed angle {} || {}", before, lookTo.y);
 }
 
 void cam::SpeedAngleReset(float amount) {

@@ -1,4 +1,5 @@
 #include "bake/baker.hpp"
+#include "bake/scene_types.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,7 @@ BakeResult run(const std::string& content, const std::string& out) {
     options.outDir = out;
     options.jobs = 4;
     options.progress = false;
+    options.registerTypes = qf::bake::registerSceneTypes; // as the baker itself: scenes hold game components
     return bake(options);
 }
 
