@@ -111,6 +111,14 @@ void Weapon::onEnable() {
     recargando = false;
 }
 
+bool Weapon::anotherWeaponShown() const {
+    WeaponManage* m = weaponManage.get();
+    if (!m) return false;
+    for (const Ref<Weapon>& r : m->listWeapon)
+        if (Weapon* w = r.get(); w && w != this && w->object().activeSelf()) return true;
+    return false;
+}
+
 ItemControl* Weapon::ownStack() const {
     Inventario* iv = inventory();
     return iv ? iv->GetItemControl(WeaponIdDataBase) : nullptr;
@@ -161,10 +169,12 @@ void Weapon::Equipar() {
 }
 
 Routine Weapon::IEquipar() {
+    // Waits, too, while another weapon is still on its way out: it clears the held flag only as
+    // it goes, which would otherwise undo this one's.
     Ref<controlador> player = control;
-    co_await untilTrue([player] {
+    co_await untilTrue([this, player] {
         controlador* c = player.get();
-        return !c || !c->isWeapon || c->haciendo;
+        return !c || c->haciendo || (!c->isWeapon && !anotherWeaponShown());
     });
     controlador* c = control.get();
     if (!c || c->haciendo) {

@@ -89,6 +89,7 @@ protected:
     void playAtWeapon(const std::vector<ClipRef>& clips, float volume, float minD, float maxD) const;
     Object* playAtWeaponOut(const std::vector<ClipRef>& clips, float volume, float minD, float maxD) const;
     ItemControl* ownStack() const;
+    bool anotherWeaponShown() const;
 };
 
 /// On the avatar: creates the weapons in the look camera's socket and reaches the held one.
