@@ -105,8 +105,17 @@ void Armoury::give(int id, int units) {
     p.idView = views++;
     p.amount = units;
     o.setActive(true);
-    frame();
-    p.Interactuar();
+    if (frame) frame();
+    if (!ManageGame::mg()->IsMultiplayer) {
+        p.Interactuar();
+        return;
+    }
+    // Online a pickup is claimed through the registry; these tests stock the inventory directly.
+    int cell = -1;
+    Cell* free = nullptr;
+    iv->IsFull(cell, free);
+    if (ItemControl* stack = iv->GetItemControl(id)) cell = stack->idCell;
+    iv->AddItem(p, cell);
 }
 
 ItemControl* Armoury::icon(int id) const {
