@@ -3,10 +3,13 @@
 #include "engine/physics/physics_components.hpp"
 #include "engine/scene/object.hpp"
 #include "engine/scene/scene.hpp"
+#include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "game/ai/enemy_health.hpp"
 #include "game/core/manage_game.hpp"
+#include "game/core/manage_objects.hpp"
+#include "game/core/metodos.hpp"
 #include "game/player/inventory.hpp"
 #include "game/player/inventory_database.hpp"
 #include "game/player/item_pickup.hpp"
@@ -16,7 +19,9 @@
 namespace qf::test {
 
 WeaponContent::WeaponContent() {
-    root.write("templates/icon.yaml", "name: Icon\nRectTransform: {}\nImage: {}\nItemControl: {}\n");
+    root.write("templates/icon.yaml",
+               "name: Icon\nRectTransform: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [0, "
+               "0]}\nImage: {}\nItemControl: {}\n");
     root.write("templates/hole.yaml", "name: Hole\n");
     root.write("templates/flash.yaml", "name: Flash\n");
     const char* marks = "bulletHolePack: [{name: wood, tags: [wood], bulletHole: hole}]";
@@ -63,6 +68,10 @@ Armoury::Armoury(Scene& s, ManageGame& mg, std::function<void()> f)
     data.setActive(true);
     mg.dataBaseIv = Ref<DataBaseInventory>(*db);
 
+    Object& reg = scene.create("Registry");
+    registry = &reg.add<ManageObjects>();
+    mg.mobj = Ref<ManageObjects>(*registry);
+
     Object& hud = scene.create("Inventory", nullptr, false);
     iv = &hud.add<Inventario>();
     iv->iconTemplate = "icon";
@@ -98,12 +107,37 @@ void Armoury::arm(ManageGame& mg) {
     m.weapons = {"pistol", "shotgun", "", "bottle_hand"};
 }
 
+void Armoury::layOutOnScreen(ManageGame& mg) {
+    Object& hud = iv->object();
+    hud.add<Canvas>();
+    for (Cell& c : iv->cells) {
+        Object& o = c.cell->object();
+        RectTransform& r = *o.get<RectTransform>();
+        r.anchorMin = r.anchorMax = r.pivot = Vec2(0);
+        r.anchoredPosition = Vec2(100.0f * static_cast<float>(c.idCell) + 50, 50);
+        r.sizeDelta = Vec2(80);
+        o.setTag("inventario");
+        o.setLayer(5);
+        o.add<Slot>().idSlot = c.idCell;
+    }
+    Object& tools = scene.create("Methods");
+    mg.mt = Ref<Metodos>(tools.add<Metodos>());
+}
+
 void Armoury::give(int id, int units) {
     Object& o = scene.create("Pickup" + std::to_string(views), nullptr, false);
     ItemPickup& p = o.add<ItemPickup>();
     p.idDataIv = p.idPool = id;
     p.idView = views++;
     p.amount = units;
+    auto pool = std::find_if(registry->objetos.begin(), registry->objetos.end(),
+                             [&](const TypeObjectPool& tp) { return tp.idPool == id; });
+    if (pool == registry->objetos.end()) {
+        registry->objetos.push_back(TypeObjectPool{.idPool = id, .idDataObj = id});
+        pool = registry->objetos.end() - 1;
+    }
+    pool->objetos.emplace_back(p);
+    given.push_back(&p);
     o.setActive(true);
     if (frame) frame();
     if (!ManageGame::mg()->IsMultiplayer) {

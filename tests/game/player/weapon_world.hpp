@@ -14,6 +14,8 @@ class DataBaseInventory;
 class HealthEnemy;
 class HitThrow;
 class Inventario;
+class ItemPickup;
+class ManageObjects;
 class ItemControl;
 class ManageGame;
 class Object;
@@ -34,9 +36,14 @@ struct Armoury {
     Armoury(Scene& scene, ManageGame& mg, std::function<void()> frame);
     /// Gives the avatar its weapon manager and puts the camera at eye height, looking along z.
     void arm(ManageGame& mg);
+    /// Puts the inventory on a screen canvas: cell i at (100 i + 50, 50), 80 units a side, each
+    /// a drop target of the inventory.
+    void layOutOnScreen(ManageGame& mg);
     /// Picks up a world item of `units` of the item.
     void give(int id, int units);
     ItemControl* icon(int id) const;
+    /// The world objects given so far, oldest first.
+    std::vector<ItemPickup*> given;
     std::vector<Object*> marks() const;
     std::vector<HitThrow*> thrown() const;
 
@@ -45,6 +52,7 @@ struct Armoury {
     DataBaseInventory* db = nullptr;
     Inventario* iv = nullptr;
     HealthEnemy* enemy = nullptr;
+    ManageObjects* registry = nullptr;
     int views = 100;
 };
 

@@ -3,6 +3,7 @@
 
 #include "engine/input/input.hpp"
 #include "engine/physics/physics_components.hpp"
+#include "engine/platform/application.hpp"
 #include "engine/scene/object.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
@@ -262,6 +263,48 @@ TEST_F(Weapons, BottlesFlyBreakOnWhatTheyHitAndKeepTheirRate) {
     EXPECT_EQ(arms.icon(kBottle), nullptr);
     EXPECT_FALSE(bottle.object().activeSelf());
     EXPECT_FALSE(player().isWeapon);
+}
+
+TEST_F(Weapons, DraggingTheGunsIconByPointerMovesItTapsEquipAndADropOutsidePutsItAway) {
+    d->app().setScreenSize(800, 600);
+    arms.layOutOnScreen(mg);
+    arms.give(kPistol, 4);
+    d.frames(1);
+    Input& in = Input::of(d.device());
+    auto drag = [&](Vec2 from, Vec2 to) {
+        in.feedTouch(0, TouchPhase::Began, from);
+        d.frames(1);
+        for (int i = 1; i <= 4; ++i) {
+            in.feedTouch(0, TouchPhase::Moved, from + (to - from) * (static_cast<float>(i) / 4));
+            d.frames(1);
+        }
+        in.feedTouch(0, TouchPhase::Ended, to);
+        d.frames(1);
+    };
+    ItemControl* icon = arms.icon(kPistol);
+    ASSERT_EQ(icon->idCell, 0);
+
+    drag({90, 90}, {290, 90});
+    EXPECT_EQ(icon->idCell, 2) << "onto the third cell";
+    EXPECT_EQ(icon->transform().parent(), &arms.iv->cells[2].cell->transform());
+    EXPECT_FALSE(arms.iv->cells[0].isAvailable == false) << "the first cell is free again";
+    EXPECT_EQ(arms.iv->selected(), nullptr) << "a drag is not a tap";
+
+    in.feedTouch(1, TouchPhase::Began, {290, 90});
+    d.frames(1);
+    in.feedTouch(1, TouchPhase::Ended, {290, 90});
+    d.frames(1);
+    EXPECT_EQ(arms.iv->selected(), icon);
+    d.run(0.6f);
+    ASSERT_TRUE(player().isWeapon) << "a tap on the gun's stack equips it";
+
+    drag({290, 90}, {400, 400});
+    EXPECT_EQ(arms.icon(kPistol), nullptr);
+    EXPECT_TRUE(arms.given.back()->object().activeSelf()) << "back in the world";
+    EXPECT_EQ(arms.given.back()->amount, 4) << "with its rounds";
+    d.run(0.7f);
+    EXPECT_FALSE(player().isWeapon);
+    EXPECT_FALSE(weapon<Pistol>(kPistol).object().activeSelf());
 }
 
 } // namespace
