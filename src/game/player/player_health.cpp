@@ -21,16 +21,12 @@
 #include "game/player/floating_joystick.hpp"
 #include "game/player/inventory.hpp"
 #include "game/player/look_camera.hpp"
+#include "game/player/player_links.hpp"
 #include "game/player/touch_buttons.hpp"
 
 namespace qf {
 
 namespace {
-cam* lookCamera() {
-    ManageGame* mg = ManageGame::mg();
-    Object* camera = mg ? mg->MainCamara.get() : nullptr;
-    return camera ? camera->get<cam>() : nullptr;
-}
 
 void setShown(const std::vector<Ref<Object>>& objects, bool shown) {
     for (const Ref<Object>& r : objects)

@@ -18,25 +18,12 @@
 #include "game/player/inventory.hpp"
 #include "game/player/inventory_database.hpp"
 #include "game/player/look_camera.hpp"
+#include "game/player/player_links.hpp"
 #include "game/player/touch_buttons.hpp"
 
 namespace qf {
 
 namespace {
-DataMultiplayer* ourAvatarLink() {
-    ManageGame* mg = ManageGame::mg();
-    return mg ? mg->dataMultiplayerMine.get() : nullptr;
-}
-
-Inventario* inventory() {
-    ManageGame* mg = ManageGame::mg();
-    return mg ? mg->iv.get() : nullptr;
-}
-
-SoundManager* sounds() {
-    ManageGame* mg = ManageGame::mg();
-    return mg ? mg->sm.get() : nullptr;
-}
 
 Object* mainCamera() {
     ManageGame* mg = ManageGame::mg();
@@ -44,8 +31,7 @@ Object* mainCamera() {
 }
 
 void cancelAim() {
-    ManageGame* mg = ManageGame::mg();
-    if (inputMobile* in = mg ? mg->inputMobile.get() : nullptr) in->CancelAim();
+    if (inputMobile* in = touchButtons()) in->CancelAim();
 }
 } // namespace
 
@@ -105,13 +91,13 @@ void Firearm::Disparar() {
         return;
     }
     Object* camera = mainCamera();
-    if (SoundManager* sm = sounds())
+    if (SoundManager* sm = gameSounds())
         sm->PlayClipAtPoint(camera ? camera->transform().position() : transform().position(),
                             volumenEmptyAmmo, 1, 5, {}, "global", emptyAmmoSound, 1);
 }
 
 void Firearm::Fuego() {
-    SoundManager* sm = sounds();
+    SoundManager* sm = gameSounds();
     playAtWeapon(fireWeapon, volumenFire, 6, 10);
     if (Object* muzzle = boquilla.get(); muzzle && !muzzleFlash.empty()) {
         if (Object* flash = copyTemplate(muzzleFlash, muzzle->transform().position(),
@@ -152,13 +138,13 @@ void Firearm::Fuego() {
     RestarBala(1);
     if (ManageEvent* hub = ManageEvent::eventos())
         if (controlador* c = control.get()) hub->soundPos.raise(c->transform());
-    if (DataMultiplayer* dm = ourAvatarLink()) dm->Shoot();
+    if (DataMultiplayer* dm = localAvatarLink()) dm->Shoot();
     lastTimeShoot = device().time().time;
 }
 
 void Firearm::RestarBala(int amount) {
     int given = 0;
-    if (Inventario* iv = inventory()) iv->UsedItem(WeaponIdDataBase, amount, given);
+    if (Inventario* iv = localInventory()) iv->UsedItem(WeaponIdDataBase, amount, given);
 }
 
 void Firearm::Recargar() {
@@ -170,7 +156,7 @@ void Firearm::Recargar() {
 }
 
 void Firearm::playReloadClip(const ClipRef& clip) {
-    if (SoundManager* sm = sounds()) {
+    if (SoundManager* sm = gameSounds()) {
         Object* o = sm->PlayClipAtPointOut(transform().position(), volumenReload, 5, 8, {}, "global", clip, 1,
                                            true, false);
         sonidoRef = o ? Ref<Object>(*o) : Ref<Object>();
@@ -178,7 +164,7 @@ void Firearm::playReloadClip(const ClipRef& clip) {
 }
 
 Routine Firearm::IRecargar() {
-    if (DataMultiplayer* dm = ourAvatarLink()) dm->Reload();
+    if (DataMultiplayer* dm = localAvatarLink()) dm->Reload();
     apuntando = false;
     recargando = true;
     cancelAim();
@@ -190,7 +176,7 @@ Routine Firearm::IRecargar() {
         co_return;
     }
     int given = 0;
-    if (Inventario* iv = inventory()) iv->UsedItem(AmmoIdDataBase, maxAmmoInCharger - magazine(), given);
+    if (Inventario* iv = localInventory()) iv->UsedItem(AmmoIdDataBase, maxAmmoInCharger - magazine(), given);
     stack->OverrideItem(given, -1);
     co_await seconds(reloadTime);
     apuntando = false;
@@ -206,13 +192,13 @@ Routine Firearm::IRecargarShells() {
         co_return;
     }
     playReloadClip(reloadStartSnd);
-    if (DataMultiplayer* dm = ourAvatarLink()) dm->Reload();
+    if (DataMultiplayer* dm = localAvatarLink()) dm->Reload();
     while (magazine() < maxAmmoInCharger) {
         if (AnimatorComponent* a = anim.get()) a->setBool("reload", true);
         co_await seconds(reloadTime);
         if (spare() <= 0) break;
         int given = 0;
-        if (Inventario* iv = inventory()) iv->UsedItem(AmmoIdDataBase, 1, given);
+        if (Inventario* iv = localInventory()) iv->UsedItem(AmmoIdDataBase, 1, given);
         if (ItemControl* stack = ownStack()) stack->OverrideItem(given, -1);
     }
     if (AnimatorComponent* a = anim.get()) a->setBool("reload", false);

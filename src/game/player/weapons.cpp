@@ -18,6 +18,7 @@
 #include "game/player/inventory.hpp"
 #include "game/player/inventory_database.hpp"
 #include "game/player/look_camera.hpp"
+#include "game/player/player_links.hpp"
 #include "game/player/touch_buttons.hpp"
 #include "services/rooms/network_view.hpp"
 
@@ -26,35 +27,11 @@
 namespace qf {
 
 namespace {
-Inventario* inventory() {
-    ManageGame* mg = ManageGame::mg();
-    return mg ? mg->iv.get() : nullptr;
-}
-
-inputMobile* buttons() {
-    ManageGame* mg = ManageGame::mg();
-    return mg ? mg->inputMobile.get() : nullptr;
-}
-
-DataMultiplayer* ourAvatarLink() {
-    ManageGame* mg = ManageGame::mg();
-    return mg ? mg->dataMultiplayerMine.get() : nullptr;
-}
-
-SoundManager* sounds() {
-    ManageGame* mg = ManageGame::mg();
-    return mg ? mg->sm.get() : nullptr;
-}
 
 void sendGun(int id) {
-    if (DataMultiplayer* dm = ourAvatarLink()) dm->SetGun(id);
+    if (DataMultiplayer* dm = localAvatarLink()) dm->SetGun(id);
 }
 
-cam* lookCamera() {
-    ManageGame* mg = ManageGame::mg();
-    Object* camera = mg ? mg->MainCamara.get() : nullptr;
-    return camera ? camera->get<cam>() : nullptr;
-}
 } // namespace
 
 void BulletHole::describe(Record<BulletHole>& r) {
@@ -120,12 +97,12 @@ bool Weapon::anotherWeaponShown() const {
 }
 
 ItemControl* Weapon::ownStack() const {
-    Inventario* iv = inventory();
+    Inventario* iv = localInventory();
     return iv ? iv->GetItemControl(WeaponIdDataBase) : nullptr;
 }
 
 void Weapon::lockInventory(bool lock) const {
-    Inventario* iv = inventory();
+    Inventario* iv = localInventory();
     if (!iv) return;
     if (equipStyle().missionLock)
         iv->BlockByMision(lock);
@@ -142,13 +119,13 @@ void Weapon::coupleCamera(Vec3 link) const {
 }
 
 void Weapon::playAtWeapon(const std::vector<ClipRef>& clips, float volume, float minD, float maxD) const {
-    if (SoundManager* sm = sounds())
+    if (SoundManager* sm = gameSounds())
         sm->PlayClipAtPoint(transform().position(), volume, minD, maxD, clips, "global", {}, 1);
 }
 
 Object* Weapon::playAtWeaponOut(const std::vector<ClipRef>& clips, float volume, float minD,
                                 float maxD) const {
-    SoundManager* sm = sounds();
+    SoundManager* sm = gameSounds();
     return sm ? sm->PlayClipAtPointOut(transform().position(), volume, minD, maxD, clips, "global", {}, 1,
                                        true, false)
               : nullptr;
@@ -192,7 +169,7 @@ Routine Weapon::IEquipar() {
     c->mascara = true;
     haciendo = true;
     if (AnimatorComponent* a = anim.get()) a->play("equip");
-    SoundManager* sm = sounds();
+    SoundManager* sm = gameSounds();
     playAtWeapon(showWeapon.empty() && sm ? sm->pickupSound : showWeapon, volumen, 5, 10);
     co_await seconds(0.5f);
     c = control.get();
@@ -205,18 +182,18 @@ Routine Weapon::IEquipar() {
     recargando = false;
     block = false;
     lockInventory(false);
-    if (inputMobile* in = buttons()) in->SetActivePack(false, true, style.pack);
+    if (inputMobile* in = touchButtons()) in->SetActivePack(false, true, style.pack);
 }
 
 void Weapon::Desequipar() {
     if (!object().activeSelf()) return;
     beforeShowOrHide();
     apuntando = false;
-    if (inputMobile* in = buttons()) {
+    if (inputMobile* in = touchButtons()) {
         in->CancelAim();
         in->SetActivePack(false, false, equipStyle().pack);
     }
-    if (Inventario* iv = inventory()) iv->BlockByWeapon(true);
+    if (Inventario* iv = localInventory()) iv->BlockByWeapon(true);
     coupleCamera(Vec3(1, 0, 0));
     stopRoutine("IEquipar");
     stopRoutine("IDesequipar");
@@ -231,7 +208,7 @@ Routine Weapon::IDesequipar() {
         sonidoRef = {};
     }
     recargando = false;
-    SoundManager* sm = sounds();
+    SoundManager* sm = gameSounds();
     const std::vector<ClipRef>& clips = !hideWeapon.empty()   ? hideWeapon
                                         : !showWeapon.empty() ? showWeapon
                                         : sm                  ? sm->pickupSound
@@ -254,7 +231,7 @@ Routine Weapon::IDesequipar() {
     if (cam* lc = lookCamera()) lc->Reset();
     haciendo = false;
     if (c) c->isWeapon = false;
-    if (Inventario* iv = inventory()) iv->BlockByWeapon(false);
+    if (Inventario* iv = localInventory()) iv->BlockByWeapon(false);
     object().setActive(false);
 }
 
@@ -428,7 +405,7 @@ void WeaponMovement::onStart() {
 }
 
 bool WeaponMovement::lookingBack() const {
-    inputMobile* in = buttons();
+    inputMobile* in = touchButtons();
     bool pose = (in && in->lookback) || Input::of(device()).getKey("l");
     controlador* c = control.get();
     return pose && c && c->isWeapon;

@@ -13,6 +13,7 @@
 #include "game/player/controlador.hpp"
 #include "game/player/inventory.hpp"
 #include "game/player/player_health.hpp"
+#include "game/player/room_peers.hpp"
 #include "game/player/throwable.hpp"
 #include "game/player/weapon_world.hpp"
 #include "game/player/weapons.hpp"
@@ -187,30 +188,12 @@ struct Room {
     std::vector<std::unique_ptr<test::Armoury>> arms;
 
     bool start(std::vector<std::string> names) {
-        if (!world.startServer()) return false;
-        for (size_t i = 0; i < names.size(); ++i) {
-            test::RoomWorld::Peer& p = world.add(names[i]);
-            Device* device = p.device.get();
-            p.client->setSpawner([device](std::string_view name, Vec3 pos, Quat rot,
-                                          const std::function<void(Object&)>& before) {
-                return test::makeNetObject(*device, name, pos, rot, [&](Object& o) {
-                    if (before) before(o);
-                    o.add<controlador>();
-                    DataMultiplayer& dm = o.add<DataMultiplayer>();
-                    dm.weaponsInHands = {
-                        WeaponInHands{.name = "bottle", .idWeapon = 3, .thrown = "bottle_thrown"}};
-                });
-            });
-            if (!world.connect(p)) return false;
-            if (i == 0)
-                p.client->createRoom("house", {4, true, {{"G", 0}, {"R", 1}, {"E", 0}}});
-            else
-                p.client->joinRoom("house");
-            if (!world.runUntil([&] { return p.client->inRoom() && p.client->localPlayer(); }, 20))
-                return false;
-            peers.push_back(&p);
-        }
-        world.run(0.5);
+        auto dress = [](Object& o) {
+            o.add<controlador>();
+            DataMultiplayer& dm = o.add<DataMultiplayer>();
+            dm.weaponsInHands = {WeaponInHands{.name = "bottle", .idWeapon = 3, .thrown = "bottle_thrown"}};
+        };
+        if (!test::joinOneRoom(world, names, dress, peers)) return false;
         for (size_t i = 0; i < peers.size(); ++i) {
             Device& device = *peers[i]->device;
             DeviceScope scope(device);
