@@ -254,6 +254,31 @@ TEST(Online, ARevivedPlayerRisesAtTheirOwnPointOnTheOtherDevices) {
     r.on(0, [](ManageGame& mg, test::Armoury&) { EXPECT_FALSE(mg.ph->muerto) << "only Ben died"; });
 }
 
+TEST(Online, SlotsFollowTheRoomUntilTheMatchStarts) {
+    Room r;
+    ASSERT_TRUE(r.start({"ana#01", "ben#02", "cleo#03", "dan#04"}));
+    auto pointOf = [&](size_t device, const std::string& nickname) {
+        return r.mgs[device]->cr->GetIdFromPack(nickname);
+    };
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(pointOf(i, "cleo#03"), 3) << "the same on every device";
+    EXPECT_EQ(pointOf(0, "nobody#00"), 1) << "no slot: the first point";
+    EXPECT_EQ(r.mgs[0]->cr->GetPointByID("nowhere", 1), nullptr);
+
+    r.peers[1]->client->leaveRoom();
+    ASSERT_TRUE(r.world.runUntil([&] { return r.mgs[2]->ourPointId == 2; }, 10)) << "Cleo moves up";
+    EXPECT_EQ(pointOf(0, "cleo#03"), 2);
+    EXPECT_EQ(pointOf(3, "dan#04"), 3);
+
+    for (ManageGame* mg : r.mgs)
+        mg->startGame = 1;
+    r.peers[2]->client->leaveRoom();
+    ASSERT_TRUE(r.world.runUntil([&] { return r.mgs[0]->CantidadDeJugadores() == 2; }, 10));
+    r.world.run(0.5);
+    EXPECT_EQ(r.mgs[3]->ourPointId, 3) << "once the match runs everyone keeps their point";
+    EXPECT_EQ(pointOf(0, "dan#04"), 3);
+}
+
 TEST(Online, CopiesShowTheHeldGunItsShotsAndTheThrownBottles) {
     Room r;
     ASSERT_TRUE(r.start({"ana#01", "ben#02"}));
