@@ -176,6 +176,25 @@ TEST_F(Death, TheBloodOverlayReachesItsTargetsWithAnyDuration) {
     EXPECT_EQ(blood.color, Vec4(1, 0, 0, 0));
 }
 
+TEST_F(Death, TheTwinRevivesWhereThePlayerDiedAndSooner) {
+    Object& o = d.scene().create("Twin", nullptr, false);
+    deathPlayer& twin = o.add<deathPlayer>();
+    o.setActive(true);
+    twin.life = 1;
+    d.frames(1);
+    Vec3 at = player().transform().position();
+    twin.KillPlayer(12, 1);
+    d.run(1);
+    twin.CheckRevive();
+    EXPECT_EQ(twin.life, 0);
+    EXPECT_EQ(player().transform().position(), at) << "no revive point";
+    d.run(4.45f);
+    EXPECT_TRUE(twin.muerto);
+    d.run(0.1f);
+    EXPECT_FALSE(twin.muerto);
+    EXPECT_FALSE(player().haciendo);
+}
+
 // --- several devices --------------------------------------------------------------------------
 
 /// Two or more devices in one room through the real server, each with its game scene, armoury
