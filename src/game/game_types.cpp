@@ -1,6 +1,7 @@
 #include "game/game_types.hpp"
 
 #include "engine/scene/schema.hpp"
+#include "game/ai/enemy_health.hpp"
 #include "game/core/animated_texture_uvs.hpp"
 #include "game/core/camera_shake.hpp"
 #include "game/core/eventos.hpp"
@@ -27,6 +28,7 @@
 #include "game/player/controlador.hpp"
 #include "game/player/floating_joystick.hpp"
 #include "game/player/footsteps.hpp"
+#include "game/player/hand_ik.hpp"
 #include "game/player/inventory.hpp"
 #include "game/player/inventory_database.hpp"
 #include "game/player/item_pickup.hpp"
@@ -38,6 +40,8 @@
 #include "game/player/throwable.hpp"
 #include "game/player/touch_buttons.hpp"
 #include "game/player/walk_to.hpp"
+#include "game/player/weapon_firearm.hpp"
+#include "game/player/weapons.hpp"
 #include "game/world/mash_button.hpp"
 #include "game/world/rewarded_hint.hpp"
 #include "services/rooms/rooms_types.hpp"
@@ -97,7 +101,22 @@ void registerPlayerTypes(TypeRegistry& r) {
     r.add<HitThrow>("HitThrow");
     r.add<myJoystick>("myJoystick");
     r.add<inputMobile>("inputMobile");
-    r.add<playerHealth>("playerHealth");
+    r.add<DeathAndRevive>("DeathAndRevive");
+    r.add<playerHealth, DeathAndRevive>("playerHealth");
+    r.add<deathPlayer, DeathAndRevive>("deathPlayer");
+    r.add<Weapon>("Weapon");
+    r.add<Firearm, Weapon>("Firearm");
+    r.add<Pistol, Firearm>("Pistol");
+    r.add<Shotgun, Firearm>("Shotgun");
+    r.add<Throw, Weapon>("Throw");
+    r.add<WeaponManage>("WeaponManage");
+    r.add<WeaponMovement>("WeaponMovement");
+    r.add<FullBodyIk>("FullBodyIk");
+    r.add<InteractionObject>("InteractionObject");
+    r.add<InteractionSystem>("InteractionSystem");
+    r.add<handleIk>("handleIk");
+    r.add<IKHandle>("IKHandle");
+    r.add<myObject>("myObject");
     r.add<Posicionar>("Posicionar");
     r.add<PosHelper>("PosHelper");
     r.add<SetPos>("SetPos");
@@ -117,6 +136,11 @@ void registerNetworkTypes(TypeRegistry& r) {
     r.add<GameStatus>("GameStatus");
 }
 
+void registerAiTypes(TypeRegistry& r) {
+    r.add<HealthEnemy>("HealthEnemy");
+    r.add<HitDamageEnemy>("HitDamageEnemy");
+}
+
 void registerWorldTypes(TypeRegistry& r) {
     r.add<Pistas>("Pistas");
     r.add<BotonTimeEvents>("BotonTimeEvents");
@@ -133,6 +157,7 @@ void registerGameTypes(TypeRegistry& registry) {
     registerPlayerTypes(registry);
     registerNetworkTypes(registry);
     registerWorldTypes(registry);
+    registerAiTypes(registry);
     registerFrontendTypes(registry);
 }
 

@@ -142,7 +142,8 @@ std::vector<BakedFile> bakeRecipe(const DocNode& recipe, const std::string& stem
 }
 
 std::string checkScenes(const std::string& contentDir, const std::string& assetsDir,
-                        const std::function<void(TypeRegistry&)>& registerTypes) {
+                        const std::function<void(TypeRegistry&)>& registerTypes,
+                        const std::function<void(Device&, ContentLibrary&)>& prepareDevice) {
     TypeRegistry types;
     if (registerTypes) {
         registerTypes(types);
@@ -155,6 +156,7 @@ std::string checkScenes(const std::string& contentDir, const std::string& assets
     SceneFileCatalog catalog(library);
     ManualClock clock;
     Device device(DeviceConfig{&clock, 1, &catalog, nullptr, "bake"});
+    if (prepareDevice) prepareDevice(device, library);
     return checkContent(library, device);
 }
 
@@ -297,15 +299,17 @@ BakeResult bake(const BakeOptions& options) {
 
     // Light needs the models and textures above, so it comes after them.
     if (!options.checkOnly && result.ok() && fs::exists(content / "scenes" / "build.yaml", ec)) {
-        LightStageResult light = bakeLight({options.contentDir, options.outDir, options.jobs,
-                                            options.progress, false, options.registerTypes});
+        LightStageResult light =
+            bakeLight({options.contentDir, options.outDir, options.jobs, options.progress, false,
+                       options.registerTypes, options.prepareDevice});
         result.lightBaked = std::move(light.baked);
         result.lightUpToDate = std::move(light.upToDate);
         result.errors.insert(result.errors.end(), light.errors.begin(), light.errors.end());
     }
 
     if (options.checkScenes && fs::exists(content / "scenes" / "build.yaml", ec)) {
-        std::string report = checkScenes(content.string(), out.string(), options.registerTypes);
+        std::string report =
+            checkScenes(content.string(), out.string(), options.registerTypes, options.prepareDevice);
         std::stringstream lines(report);
         std::string line;
         while (std::getline(lines, line))

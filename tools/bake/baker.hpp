@@ -13,7 +13,9 @@
 
 namespace qf {
 class TypeRegistry;
-}
+class Device;
+class ContentLibrary;
+} // namespace qf
 
 namespace qf::bake {
 
@@ -26,6 +28,8 @@ struct BakeOptions {
     bool checkScenes = true; // build every scene against the schemas after baking
     /// The component types scenes may use; the engine's when empty.
     std::function<void(TypeRegistry&)> registerTypes;
+    /// Readies the device scenes are built on (what game code needs of it, such as templates).
+    std::function<void(Device&, ContentLibrary&)> prepareDevice;
 };
 
 struct BakeResult {
@@ -52,6 +56,7 @@ bool writeFile(const std::string& path, const std::string& bytes, std::string& e
 
 /// Builds every scene and template of the content folder; the mistakes, one a line.
 std::string checkScenes(const std::string& contentDir, const std::string& assetsDir,
-                        const std::function<void(TypeRegistry&)>& registerTypes);
+                        const std::function<void(TypeRegistry&)>& registerTypes,
+                        const std::function<void(Device&, ContentLibrary&)>& prepareDevice = {});
 
 } // namespace qf::bake

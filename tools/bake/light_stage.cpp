@@ -362,6 +362,7 @@ LightStageResult bakeLight(const LightStageOptions& options) {
     SceneFileCatalog catalog(library);
     ManualClock clock;
     Device device(DeviceConfig{&clock, 1, &catalog, nullptr, "bake"});
+    if (options.prepareDevice) options.prepareDevice(device, library);
     {
         DeviceScope scope(device);
         for (const std::string& name : library.buildList()) {

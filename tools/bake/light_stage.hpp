@@ -12,6 +12,8 @@
 #include <vector>
 
 namespace qf {
+class ContentLibrary;
+class Device;
 class Scene;
 class TypeRegistry;
 } // namespace qf
@@ -25,6 +27,7 @@ struct LightStageOptions {
     bool progress = true; // the share done, on standard output
     bool force = false;   // trace even what is up to date
     std::function<void(TypeRegistry&)> registerTypes;
+    std::function<void(Device&, ContentLibrary&)> prepareDevice;
 };
 
 struct LightStageResult {

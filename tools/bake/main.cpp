@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     }
     options.progress = !quiet;
     options.registerTypes = qf::bake::registerSceneTypes;
+    options.prepareDevice = qf::bake::prepareSceneDevice;
 
     const qf::bake::BakeResult result = qf::bake::bake(options);
     for (const std::string& error : result.errors)

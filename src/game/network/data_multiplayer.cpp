@@ -39,6 +39,7 @@ void DataMultiplayer::onCreate() {
         v->remote("SetAnimRpc", this, &DataMultiplayer::SetAnimRpc);
         v->remote("CrouchRpc", this, &DataMultiplayer::CrouchRpc);
         v->remote("DeadRpc", this, &DataMultiplayer::DeadRpc);
+        v->remote("RisinRpc", this, &DataMultiplayer::RisinRpc);
         v->remote("StopAjustarPosRot", this, &DataMultiplayer::StopAjustarPosRot);
     }
 }

@@ -52,6 +52,8 @@ public:
     void SetAnimation(int id);
     void SetCrouch(bool crouch);
     void Dead();
+    /// The player revives: their copies rise at the player's revive point.
+    void Rising();
     void StopAjustarSeguir();
 
     /// Glides this avatar (as a rule a copy) to a place and heading over at most 2 s; the flag
@@ -70,6 +72,7 @@ public:
     void SetAnimRpc(int id);
     void CrouchRpc(bool crouch);
     void DeadRpc(CallInfo info);
+    void RisinRpc(CallInfo info);
     void StopAjustarPosRot(CallInfo info);
 
     // Receivers.

@@ -3,6 +3,7 @@
 #include "engine/base/log.hpp"
 #include "engine/scene/object.hpp"
 #include "engine/scene/schema.hpp"
+#include "game/core/manage_event.hpp"
 #include "game/core/manage_game.hpp"
 #include "services/rooms/room_client.hpp"
 
@@ -78,6 +79,35 @@ RisingPoint* ControlRising::GetPointByID(const std::string& idPack, int idPoint)
             if (RisingPoint* p = r.get(); p && p->idPoint == idPoint) return p;
     }
     return nullptr;
+}
+
+RisingPoint* ControlRising::GetPointByOwner(const std::string& idPack, const std::string& nickname) const {
+    return GetPointByID(idPack, GetIdFromPack(nickname));
+}
+
+void ControlRising::onEnable() {
+    if (ManageEvent* hub = ManageEvent::eventos()) {
+        hub->PlayerEnterRoom.subscribe(this, &ControlRising::PlayerJoined);
+        hub->PlayerLeftRoom.subscribe(this, &ControlRising::PlayerLeft);
+    }
+}
+
+void ControlRising::onDisable() {
+    if (ManageEvent* hub = ManageEvent::eventos()) {
+        hub->PlayerEnterRoom.unsubscribe(this, &ControlRising::PlayerJoined);
+        hub->PlayerLeftRoom.unsubscribe(this, &ControlRising::PlayerLeft);
+    }
+}
+
+void ControlRising::PlayerJoined(const Player&) {
+    UpdateData();
+}
+
+void ControlRising::PlayerLeft(const Player&) {
+    ManageGame* mg = ManageGame::mg();
+    RoomClient* client = RoomClient::of(device());
+    bool open = client && client->inRoom() && client->room().open;
+    if (open && (!mg || mg->startGame != 1)) UpdateData();
 }
 
 } // namespace qf

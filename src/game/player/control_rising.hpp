@@ -9,6 +9,8 @@
 
 namespace qf {
 
+struct Player;
+
 /// A point in the scene where players start or revive.
 class RisingPoint : public Component {
 public:
@@ -49,6 +51,14 @@ public:
     /// The point id of the first slot the nickname holds; 1 when it holds none.
     int GetIdFromPack(const std::string& owner) const;
     RisingPoint* GetPointByID(const std::string& idPack, int idPoint) const;
+    RisingPoint* GetPointByOwner(const std::string& idPack, const std::string& nickname) const;
+    /// Every join reassigns the slots; a leave only until the match starts.
+    void PlayerJoined(const Player& player);
+    void PlayerLeft(const Player& player);
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
 };
 
 } // namespace qf

@@ -16,6 +16,7 @@
 #include "game/player/inventory.hpp"
 #include "game/player/inventory_database.hpp"
 #include "game/player/item_pickup.hpp"
+#include "game/player/room_peers.hpp"
 #include "services/room_world.hpp"
 #include "support/log_capture.hpp"
 #include "support/test_device.hpp"
@@ -255,28 +256,11 @@ struct Peers {
         : world(std::move(backend)) {}
 
     bool start(std::vector<std::string> names, std::vector<std::pair<int, TypeObject>> worldItems) {
-        if (!world.startServer()) return false;
-        for (size_t i = 0; i < names.size(); ++i) {
-            RoomWorld::Peer& p = world.add(names[i]);
-            Device* device = p.device.get();
-            p.client->setSpawner([device](std::string_view name, Vec3 pos, Quat rot,
-                                          const std::function<void(Object&)>& before) {
-                return test::makeNetObject(*device, name, pos, rot, [&](Object& o) {
-                    if (before) before(o);
-                    o.add<controlador>();
-                    o.add<DataMultiplayer>();
-                });
-            });
-            if (!world.connect(p)) return false;
-            if (i == 0)
-                p.client->createRoom("house", {4, true, {{"G", 0}, {"R", 1}, {"E", 0}}});
-            else
-                p.client->joinRoom("house");
-            if (!world.runUntil([&] { return p.client->inRoom() && p.client->localPlayer(); }, 20))
-                return false;
-            peers.push_back(&p);
-        }
-        world.run(0.5);
+        auto dress = [](Object& o) {
+            o.add<controlador>();
+            o.add<DataMultiplayer>();
+        };
+        if (!test::joinOneRoom(world, names, dress, peers)) return false;
         for (size_t i = 0; i < peers.size(); ++i) {
             DeviceScope scope(*peers[i]->device);
             ManageGame& mg = test::buildGameScene(

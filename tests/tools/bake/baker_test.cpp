@@ -35,6 +35,7 @@ BakeResult run(const std::string& content, const std::string& out) {
     options.jobs = 4;
     options.progress = false;
     options.registerTypes = qf::bake::registerSceneTypes; // as the baker itself: scenes hold game components
+    options.prepareDevice = qf::bake::prepareSceneDevice;
     return bake(options);
 }
 
