@@ -1,4 +1,5 @@
 // quillfen-bench server --players N [--seconds S] [--threads T] [--port P] [--server-hosts N]
+//                       [--server-io-threads N]
 // Starts quillfen-server, connects N players over UDP on loopback in rooms of four, and has each
 // send ten state records and one remote call a second. Prints `name value` lines: players,
 // calls_lost, latency_p99_ms, server_cores, server_rss_mb.
@@ -213,7 +214,7 @@ ProcStats readProc(pid_t pid) {
 
 int usage() {
     std::fprintf(stderr, "usage: quillfen-bench server --players N [--seconds S] [--threads T] [--port P] "
-                         "[--server-hosts N]\n");
+                         "[--server-hosts N] [--server-io-threads N]\n");
     return 2;
 }
 
@@ -223,7 +224,7 @@ int main(int argc, char** argv) {
     if (argc < 2 || std::strcmp(argv[1], "server") != 0) return usage();
     int players = 4300, threads = 4, port = 0; // 0: a port the server is given, which nothing else holds
     double duration = 20;
-    std::string serverHosts; // the server's own choice when empty
+    std::string serverHosts, serverIoThreads; // the server's own choice when empty
     for (int i = 2; i + 1 < argc; i += 2) {
         std::string a = argv[i];
         if (a == "--players")
@@ -236,6 +237,8 @@ int main(int argc, char** argv) {
             port = std::atoi(argv[i + 1]);
         else if (a == "--server-hosts")
             serverHosts = argv[i + 1];
+        else if (a == "--server-io-threads")
+            serverIoThreads = argv[i + 1];
         else
             return usage();
     }
@@ -255,6 +258,7 @@ int main(int argc, char** argv) {
         std::vector<const char*> args = {serverPath.c_str(), "--listen",      "127.0.0.1", "--port",
                                          ps.c_str(),         "--max-players", mp.c_str()};
         if (!serverHosts.empty()) args.insert(args.end(), {"--hosts", serverHosts.c_str()});
+        if (!serverIoThreads.empty()) args.insert(args.end(), {"--io-threads", serverIoThreads.c_str()});
         args.push_back(nullptr);
         execv(serverPath.c_str(), const_cast<char* const*>(args.data()));
         std::perror("quillfen-server");
