@@ -58,7 +58,8 @@ public:
 
     void service() override {
         for (ENetHost* h : hosts_) {
-            enet::drain(h, [this](ENetEvent& ev) { take(ev); });
+            for (int round = 0; round < enet::kDrainRounds; ++round)
+                if (!enet::serviceRound(h, [this](ENetEvent& ev) { take(ev); })) break;
             enet_host_flush(h);
         }
     }

@@ -190,27 +190,42 @@ private:
                 uint64_t count;
                 [[maybe_unused]] ssize_t n = ::read(w.wake, &count, sizeof count);
             }
-            {
-                std::lock_guard lock(w.mutex);
-                commands.swap(w.inbox);
+            // Round by round over the sockets, so that what came in reaches the logic, and its
+            // answers go out, while a burst is still being read.
+            bool more = true;
+            for (int round = 0; more && round < kDrainRounds; ++round) {
+                applyInbox(w, commands, out);
+                more = false;
+                for (ENetHost* h : w.hosts)
+                    more = serviceRound(h, take) || more;
+                publish(out);
             }
-            for (Command& c : commands)
-                apply(w, c, out);
-            commands.clear();
-            for (ENetHost* h : w.hosts)
-                drain(h, take);
-            if (!out.empty()) {
-                {
-                    std::lock_guard lock(arrivedMutex_);
-                    for (HostEvent& e : out)
-                        arrived_.push_back(std::move(e));
-                }
-                arrivedReady_.notify_one();
-                out.clear();
-            }
+            applyInbox(w, commands, out);
+            publish(out);
             for (ENetHost* h : w.hosts)
                 enet_host_flush(h);
         }
+    }
+
+    void applyInbox(Worker& w, std::vector<Command>& commands, std::vector<HostEvent>& out) {
+        {
+            std::lock_guard lock(w.mutex);
+            commands.swap(w.inbox);
+        }
+        for (Command& c : commands)
+            apply(w, c, out);
+        commands.clear();
+    }
+
+    void publish(std::vector<HostEvent>& out) {
+        if (out.empty()) return;
+        {
+            std::lock_guard lock(arrivedMutex_);
+            for (HostEvent& e : out)
+                arrived_.push_back(std::move(e));
+        }
+        arrivedReady_.notify_one();
+        out.clear();
     }
 
     static void apply(Worker& w, Command& c, std::vector<HostEvent>& out) {

@@ -12,7 +12,9 @@ namespace qf::net::enet {
 namespace {
 
 constexpr int kBufferBytes = 4 * 1024 * 1024;
-constexpr int kDrainRounds = 64;
+/// Events in one round: enough to read a socket's batch, few enough that those who wait for them
+/// get them while a burst is still being read.
+constexpr int kRoundEvents = 256;
 
 } // namespace
 
@@ -85,14 +87,16 @@ bool queue(ENetPeer* peer, ENetPacket* packet) {
     return false;
 }
 
-void drain(ENetHost* host, const std::function<void(ENetEvent&)>& take) {
-    for (int round = 0; round < kDrainRounds; ++round) {
-        ENetEvent ev;
-        while (enet_host_service(host, &ev, 0) > 0)
-            take(ev);
-        pollfd fd{host->socket, POLLIN, 0};
-        if (::poll(&fd, 1, 0) <= 0 || !(fd.revents & POLLIN)) break;
+bool serviceRound(ENetHost* host, const std::function<void(ENetEvent&)>& take) {
+    ENetEvent ev;
+    for (int n = 0; n < kRoundEvents; ++n) {
+        if (enet_host_service(host, &ev, 0) <= 0) {
+            pollfd fd{host->socket, POLLIN, 0};
+            return ::poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN);
+        }
+        take(ev);
     }
+    return true;
 }
 
 bool translate(ENetEvent& ev, HostEvent& out) {

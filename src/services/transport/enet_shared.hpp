@@ -34,9 +34,12 @@ ENetPacket* packet(const uint8_t* data, size_t size, Delivery delivery);
 /// Queues `packet` on `peer`, which then owns it; false (packet freed) when the peer refuses it.
 bool queue(ENetPeer* peer, ENetPacket* packet);
 
-/// Services `host` while its socket has datagrams, within a bound, handing each event to `take`.
-/// One service call reads a bounded number of datagrams and stops at an empty one.
-void drain(ENetHost* host, const std::function<void(ENetEvent&)>& take);
+/// Rounds of `serviceRound` that one service of a host may take before it flushes and returns.
+constexpr int kDrainRounds = 64;
+/// Services `host`, handing each event to `take`, until the library has none left for now or a
+/// round's worth came; true when more datagrams may be waiting. One service call of the library
+/// reads a bounded number of datagrams and stops at an empty one, so a socket is drained in rounds.
+bool serviceRound(ENetHost* host, const std::function<void(ENetEvent&)>& take);
 
 /// Our event for one of the library's, for a peer already adopted; false when there is nothing
 /// to report. A received packet is freed, and a disconnected peer loses its id.
