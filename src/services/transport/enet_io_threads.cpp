@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -18,6 +19,10 @@ namespace {
 /// How long an I/O thread sleeps with nothing to read or send; the library's own timers
 /// (resends, pings, timeouts) run at its next service.
 constexpr int kIdleMilliseconds = 5;
+/// The shortest time between two services of a socket. Each service walks every connection of
+/// the socket twice, whatever came; gathering a millisecond's datagrams for one service costs
+/// that much latency and saves most of the walks.
+constexpr auto kGatherTime = std::chrono::milliseconds(1);
 constexpr size_t kOutgoingPeers = 64;
 
 /// A listening host whose sockets are serviced by threads of their own, while the one thread
@@ -183,9 +188,12 @@ private:
             if (e.type == HostEvent::Type::Disconnected) w.peers.erase(e.peer);
             out.push_back(std::move(e));
         };
+        auto lastService = std::chrono::steady_clock::now();
         while (!stopping_) {
             if (fds.size() != w.hosts.size() + 1) watch();
+            std::this_thread::sleep_until(lastService + kGatherTime);
             ::poll(fds.data(), fds.size(), kIdleMilliseconds);
+            lastService = std::chrono::steady_clock::now();
             if (fds.back().revents & POLLIN) {
                 uint64_t count;
                 [[maybe_unused]] ssize_t n = ::read(w.wake, &count, sizeof count);
@@ -200,21 +208,26 @@ private:
                     more = serviceRound(h, take) || more;
                 publish(out);
             }
-            applyInbox(w, commands, out);
+            // A service sends what was queued before it; a flush walks every connection again,
+            // so only for what the logic handed over since.
+            if (applyInbox(w, commands, out))
+                for (ENetHost* h : w.hosts)
+                    enet_host_flush(h);
             publish(out);
-            for (ENetHost* h : w.hosts)
-                enet_host_flush(h);
         }
     }
 
-    void applyInbox(Worker& w, std::vector<Command>& commands, std::vector<HostEvent>& out) {
+    /// True when there was something to do.
+    bool applyInbox(Worker& w, std::vector<Command>& commands, std::vector<HostEvent>& out) {
         {
             std::lock_guard lock(w.mutex);
             commands.swap(w.inbox);
         }
         for (Command& c : commands)
             apply(w, c, out);
+        bool any = !commands.empty();
         commands.clear();
+        return any;
     }
 
     void publish(std::vector<HostEvent>& out) {
