@@ -40,6 +40,7 @@ public:
         for (size_t t = 0; t < workers_.size(); ++t) {
             Worker& w = *workers_[t];
             w.index = static_cast<uint32_t>(t);
+            // Without one the thread still comes round at its idle timeout, only later.
             w.wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
             w.thread = std::thread([this, &w] { run(w); });
         }
@@ -57,7 +58,7 @@ public:
                     if (c.packet) enet_packet_destroy(c.packet);
             for (ENetHost* h : w->hosts)
                 enet_host_destroy(h);
-            ::close(w->wake);
+            if (w->wake >= 0) ::close(w->wake);
         }
     }
 
