@@ -115,8 +115,10 @@ std::unique_ptr<Host> listenEnet(std::string_view address, uint16_t port, const 
     if (!enet::start(error)) return nullptr;
     int threads = std::max(0, options.ioThreads);
     int count = std::max({1, options.hosts, threads});
-    size_t peersEach =
-        std::min<size_t>(ENET_PROTOCOL_MAXIMUM_PEER_ID, (options.maxPeers + count - 1) / count + 1);
+    // The kernel spreads connections over the sockets by a hash of their address, not evenly:
+    // each socket takes half again its share.
+    size_t share = (options.maxPeers + count - 1) / count + 1;
+    size_t peersEach = std::min<size_t>(ENET_PROTOCOL_MAXIMUM_PEER_ID, share + share / 2);
     std::vector<ENetHost*> hosts = enet::bindShared(address, port, count, peersEach, options, error);
     if (hosts.empty()) return nullptr;
     if (threads > 0) return enet::threadedHost(std::move(hosts), threads);
