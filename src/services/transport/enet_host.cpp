@@ -1,5 +1,6 @@
 #include "services/transport/enet_shared.hpp"
 
+#include <cmath>
 #include <deque>
 #include <poll.h>
 #include <unordered_map>
@@ -115,10 +116,12 @@ std::unique_ptr<Host> listenEnet(std::string_view address, uint16_t port, const 
     if (!enet::start(error)) return nullptr;
     int threads = std::max(0, options.ioThreads);
     int count = std::max({1, options.hosts, threads});
-    // The kernel spreads connections over the sockets by a hash of their address, not evenly:
-    // each socket takes half again its share.
+    // The kernel spreads connections over the sockets by a hash of their address, not evenly,
+    // so each socket takes more than its share: four times the spread of such a hash, and a
+    // little. Not much more, since every service walks all of a socket's places.
     size_t share = (options.maxPeers + count - 1) / count + 1;
-    size_t peersEach = std::min<size_t>(ENET_PROTOCOL_MAXIMUM_PEER_ID, share + share / 2);
+    auto spread = static_cast<size_t>(std::sqrt(static_cast<double>(share)));
+    size_t peersEach = std::min<size_t>(ENET_PROTOCOL_MAXIMUM_PEER_ID, share + 4 * spread + 64);
     std::vector<ENetHost*> hosts = enet::bindShared(address, port, count, peersEach, options, error);
     if (hosts.empty()) return nullptr;
     if (threads > 0) return enet::threadedHost(std::move(hosts), threads);
