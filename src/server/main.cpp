@@ -1,5 +1,6 @@
 // quillfen-server: serves one region's rooms, chat and voice over UDP on one port.
 //   quillfen-server --listen 0.0.0.0 --port 5055 --max-players 4300 [--region us] [--hosts 2]
+//                   [--io-threads 2]
 
 #include "engine/base/clock.hpp"
 #include "engine/base/log.hpp"
@@ -26,11 +27,11 @@ bool number(std::string_view text, long& out, long lo, long hi) {
 }
 
 int usage(const char* why) {
-    std::fprintf(
-        stderr,
-        "quillfen-server: %s\n"
-        "usage: quillfen-server --listen ADDR --port N --max-players N [--region CODE] [--hosts N]\n",
-        why);
+    std::fprintf(stderr,
+                 "quillfen-server: %s\n"
+                 "usage: quillfen-server --listen ADDR --port N --max-players N [--region CODE] [--hosts N]\n"
+                 "       [--io-threads N]\n",
+                 why);
     return 2;
 }
 
@@ -38,7 +39,7 @@ int usage(const char* why) {
 
 int main(int argc, char** argv) {
     std::string address = "0.0.0.0";
-    long port = 5055, maxPlayers = 4000, hosts = 0;
+    long port = 5055, maxPlayers = 4000, hosts = 0, ioThreads = -1;
     qf::server::ServiceConfig services;
     qf::server::ServerConfig& config = services.rooms;
     for (int i = 1; i < argc; ++i) {
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
             if (!number(value, maxPlayers, 1, 1000000)) return usage("--max-players takes a positive number");
         } else if (arg == "--hosts") {
             if (!number(value, hosts, 1, 64)) return usage("--hosts takes 1 to 64");
+        } else if (arg == "--io-threads") {
+            if (!number(value, ioThreads, 0, 64)) return usage("--io-threads takes 0 to 64");
         } else if (arg == "--region")
             config.region = value;
         else
@@ -64,6 +67,9 @@ int main(int argc, char** argv) {
     options.maxPeers = static_cast<size_t>(maxPlayers) + 64; // room for refusing the ones over the cap
     // One socket holds 4,095 peers at most; share the port between enough of them.
     options.hosts = hosts > 0 ? static_cast<int>(hosts) : static_cast<int>(options.maxPeers / 3000 + 1);
+    // The socket work, mostly system calls, goes to threads of its own (a socket each unless told
+    // otherwise), so that it neither delays the rules nor waits for them; 0 keeps it all on one.
+    options.ioThreads = ioThreads >= 0 ? static_cast<int>(ioThreads) : options.hosts;
     std::string error;
     auto host = qf::net::listenEnet(address, static_cast<uint16_t>(port), options, error);
     if (!host) {

@@ -146,6 +146,7 @@ void RoomServer::connected(PeerId peer) {
     auto s = std::make_unique<Session>();
     s->peer = peer;
     s->since = now();
+    greeting_.emplace_back(s->since, peer);
     sessions_[peer] = std::move(s);
 }
 
@@ -181,9 +182,15 @@ void RoomServer::received(PeerId peer, const uint8_t* data, size_t size, Deliver
 
 void RoomServer::tick() {
     double t = now();
-    for (auto& [peer, s] : sessions_)
-        if (s->phase == Session::Phase::Greeting && t - s->since > config_.helloTimeout)
-            drop(*s, Cause::ServerLogic, "no hello");
+    // Oldest first, so that a pump looks only at the sessions whose time is up.
+    while (!greeting_.empty() && t - greeting_.front().first > config_.helloTimeout) {
+        auto [since, peer] = greeting_.front();
+        greeting_.pop_front();
+        auto it = sessions_.find(peer);
+        if (it == sessions_.end()) continue;
+        Session& s = *it->second;
+        if (s.phase == Session::Phase::Greeting && s.since == since) drop(s, Cause::ServerLogic, "no hello");
+    }
     if (t >= nextLobbyStats_) {
         nextLobbyStats_ = t + config_.lobbyStatsInterval;
         for (auto& [peer, s] : sessions_)

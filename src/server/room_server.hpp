@@ -117,6 +117,8 @@ private:
     uint64_t roomSerial_ = 0;
     ServerStats stats_;
     std::unordered_map<net::PeerId, std::unique_ptr<Session>> sessions_;
+    /// Sessions waiting for their hello, in order of connecting: (since, peer).
+    std::deque<std::pair<double, net::PeerId>> greeting_;
     std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;
     std::vector<uint8_t> scratch_;
 };

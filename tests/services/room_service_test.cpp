@@ -413,7 +413,8 @@ INSTANTIATE_TEST_SUITE_P(Networks, Services,
                                            sim("bad", net::LinkProfile::bad()),
                                            sim("terrible", net::LinkProfile::terrible(), 0.02),
                                            Backend{"udp", true, {}, 0.02},
-                                           Backend{"udp_lossy", true, {}, 0.02, true}),
+                                           Backend{"udp_lossy", true, {}, 0.02, true},
+                                           Backend{"udp_io_threads", true, {}, 0.02, false, 0.2, 2}),
                          [](const auto& info) { return info.param.name; });
 
 } // namespace

@@ -57,6 +57,8 @@ bool RoomWorld::startServer(server::ServiceConfig config) {
     if (backend_.udp) {
         std::string error;
         net::EnetOptions options;
+        options.ioThreads = backend_.serverIoThreads;
+        options.hosts = std::max(1, backend_.serverIoThreads);
         serverHost_ = net::listenEnet("127.0.0.1", 0, options, error);
         if (!serverHost_) return false;
         serverPort_ = port_ = net::enetPort(*serverHost_);
@@ -77,6 +79,11 @@ void RoomWorld::killServer() {
     if (sim_) sim_->kill(*serverHost_);
     serverWire_->cut();
     services_.reset();
+    // Threads of its own would go on answering the players: only closing the sockets silences it.
+    if (backend_.serverIoThreads > 0) {
+        serverWire_.reset();
+        serverHost_.reset();
+    }
 }
 
 RoomWorld::Peer& RoomWorld::add(std::string nickname, bool microphone) {

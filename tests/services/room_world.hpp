@@ -51,6 +51,8 @@ struct Backend {
     bool lossy = false;
     /// How much of a tone's power must come through voice: little is left where half is lost.
     double toneShare = 0.2;
+    /// UDP only: threads servicing the server's sockets (0: the server's own thread does).
+    int serverIoThreads = 0;
 };
 
 /// What a chat client reported: "sender: text" for every channel message, in order.

@@ -1,6 +1,8 @@
 // quillfen-bench server --players N [--seconds S] [--threads T] [--port P] [--server-hosts N]
+//                       [--server-io-threads N] [--in-step 1]
 // Starts quillfen-server, connects N players over UDP on loopback in rooms of four, and has each
-// send ten state records and one remote call a second. Prints `name value` lines: players,
+// send ten state records and one remote call a second, each at its own point of the second
+// (`--in-step 1`: all at the same instants). Prints `name value` lines: players,
 // calls_lost, latency_p99_ms, server_cores, server_rss_mb.
 
 #include "services/protocol/codec.hpp"
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -59,6 +62,8 @@ struct Shard {
 std::atomic<bool> measuring{false};
 std::atomic<bool> sending{false};
 std::atomic<bool> stop{false};
+/// Every player sends at the same instants, rather than at its own point of the second.
+bool inStep = false;
 
 void send(net::Host& h, net::PeerId p, const net::Message& m, net::Delivery d = net::Delivery::Reliable) {
     std::vector<uint8_t> b = net::encode(m);
@@ -136,6 +141,13 @@ void runShard(Shard& shard, uint16_t port) {
             ++inRoom;
             if (!sending) continue;
             const double now = seconds();
+            if (p.nextCall == 0 && !inStep) {
+                // Players keep time each on their own: spread evenly over the second, as a
+                // crowd is, not all at one instant.
+                const double phase = std::fmod(p.index * 0.6180339887, 1.0);
+                p.nextCall = now + phase;
+                p.nextState = now + std::fmod(phase * 10, 1.0) * 0.1;
+            }
             if (now >= p.nextState) {
                 p.nextState = std::max(p.nextState + 0.1, now);
                 net::Message s;
@@ -213,7 +225,7 @@ ProcStats readProc(pid_t pid) {
 
 int usage() {
     std::fprintf(stderr, "usage: quillfen-bench server --players N [--seconds S] [--threads T] [--port P] "
-                         "[--server-hosts N]\n");
+                         "[--server-hosts N] [--server-io-threads N] [--in-step 1]\n");
     return 2;
 }
 
@@ -223,7 +235,7 @@ int main(int argc, char** argv) {
     if (argc < 2 || std::strcmp(argv[1], "server") != 0) return usage();
     int players = 4300, threads = 4, port = 0; // 0: a port the server is given, which nothing else holds
     double duration = 20;
-    std::string serverHosts; // the server's own choice when empty
+    std::string serverHosts, serverIoThreads; // the server's own choice when empty
     for (int i = 2; i + 1 < argc; i += 2) {
         std::string a = argv[i];
         if (a == "--players")
@@ -236,6 +248,10 @@ int main(int argc, char** argv) {
             port = std::atoi(argv[i + 1]);
         else if (a == "--server-hosts")
             serverHosts = argv[i + 1];
+        else if (a == "--in-step")
+            inStep = std::strcmp(argv[i + 1], "0") != 0;
+        else if (a == "--server-io-threads")
+            serverIoThreads = argv[i + 1];
         else
             return usage();
     }
@@ -255,6 +271,7 @@ int main(int argc, char** argv) {
         std::vector<const char*> args = {serverPath.c_str(), "--listen",      "127.0.0.1", "--port",
                                          ps.c_str(),         "--max-players", mp.c_str()};
         if (!serverHosts.empty()) args.insert(args.end(), {"--hosts", serverHosts.c_str()});
+        if (!serverIoThreads.empty()) args.insert(args.end(), {"--io-threads", serverIoThreads.c_str()});
         args.push_back(nullptr);
         execv(serverPath.c_str(), const_cast<char* const*>(args.data()));
         std::perror("quillfen-server");

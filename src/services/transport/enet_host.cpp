@@ -1,42 +1,23 @@
-#include "services/transport/host.hpp"
+#include "services/transport/enet_shared.hpp"
 
-#include <cstring>
+#include <cmath>
 #include <deque>
-#include <enet/enet.h>
-#include <mutex>
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <unordered_map>
 
 namespace qf::net {
 namespace {
 
-constexpr int kBufferBytes = 4 * 1024 * 1024;
-constexpr uint8_t kReliableChannel = 0;
-constexpr uint8_t kUnreliableChannel = 1;
-constexpr int kDrainRounds = 64;
-
-bool startEnet(std::string& error) {
-    static std::once_flag once;
-    static bool ok = false;
-    std::call_once(once, [] { ok = enet_initialize() == 0; });
-    if (!ok) error = "the UDP library could not start";
-    return ok;
-}
-
-void tune(ENetHost* host, size_t maxPacket, size_t maxWaiting) {
-    enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kBufferBytes);
-    enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, kBufferBytes);
-    // At the defaults a few forged fragments reserve tens of megabytes.
-    host->maximumPacketSize = maxPacket;
-    host->maximumWaitingData = maxWaiting;
-}
-
-/// One or more ENet hosts (sharing one port) seen as one set of connections.
-class EnetHost final : public Host {
+/// One or more ENet hosts (sharing one port) seen as one set of connections, serviced by the
+/// thread that calls service().
+class EnetHost final : public enet::BoundHost {
 public:
-    static constexpr enet_uint32 kGraceful = 0x51f;
+    static constexpr size_t kOutgoingPeers = 64;
+
+    explicit EnetHost(std::vector<ENetHost*> hosts)
+        : hosts_(std::move(hosts)) {
+        port = hosts_[0]->address.port;
+    }
 
     ~EnetHost() override {
         for (auto& [id, peer] : peers_)
@@ -49,7 +30,16 @@ public:
         ENetAddress a{};
         if (enet_address_set_host(&a, std::string(address).c_str()) != 0) return 0;
         a.port = port;
-        ENetPeer* peer = enet_host_connect(hosts_[0], &a, 2, 0);
+        if (!outgoing_) {
+            if (hosts_.size() == 1) {
+                outgoing_ = hosts_[0];
+            } else {
+                outgoing_ = enet::openOutgoing(kOutgoingPeers);
+                if (!outgoing_) return 0;
+                hosts_.push_back(outgoing_);
+            }
+        }
+        ENetPeer* peer = enet_host_connect(outgoing_, &a, 2, 0);
         if (!peer) return 0;
         return adopt(peer);
     }
@@ -57,32 +47,20 @@ public:
     bool send(PeerId id, const uint8_t* data, size_t size, Delivery delivery) override {
         auto it = peers_.find(id);
         if (it == peers_.end()) return false;
-        bool reliable = delivery == Delivery::Reliable;
-        ENetPacket* packet = enet_packet_create(data, size, reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-        if (!packet) return false;
-        if (enet_peer_send(it->second, reliable ? kReliableChannel : kUnreliableChannel, packet) != 0) {
-            enet_packet_destroy(packet);
-            return false;
-        }
-        return true;
+        ENetPacket* packet = enet::packet(data, size, delivery);
+        return packet && enet::queue(it->second, packet);
     }
 
     void disconnect(PeerId id) override {
         auto it = peers_.find(id);
         if (it == peers_.end()) return;
-        enet_peer_disconnect_later(it->second, kGraceful);
+        enet_peer_disconnect_later(it->second, enet::kGraceful);
     }
 
     void service() override {
         for (ENetHost* h : hosts_) {
-            // One service call reads a bounded number of datagrams; drain while the socket has more.
-            for (int round = 0; round < kDrainRounds; ++round) {
-                ENetEvent ev;
-                while (enet_host_service(h, &ev, 0) > 0)
-                    take(ev);
-                pollfd fd{h->socket, POLLIN, 0};
-                if (::poll(&fd, 1, 0) <= 0 || !(fd.revents & POLLIN)) break;
-            }
+            for (int round = 0; round < enet::kDrainRounds; ++round)
+                if (!enet::serviceRound(h, [this](ENetEvent& ev) { take(ev); })) break;
             enet_host_flush(h);
         }
     }
@@ -108,56 +86,24 @@ public:
         ::poll(fds.data(), fds.size(), static_cast<int>(seconds * 1000));
     }
 
-    std::vector<ENetHost*> hosts_;
-
 private:
     PeerId adopt(ENetPeer* peer) {
         PeerId id = next_++;
-        peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
+        enet::adopt(peer, id);
         peers_[id] = peer;
-        enet_peer_timeout(peer, 32, 3000, static_cast<enet_uint32>(kTimeout * 1000));
         return id;
     }
 
     void take(ENetEvent& ev) {
+        if (ev.type == ENET_EVENT_TYPE_CONNECT && !enet::idOf(ev.peer)) adopt(ev.peer);
         HostEvent out;
-        switch (ev.type) {
-        case ENET_EVENT_TYPE_CONNECT: {
-            PeerId id = ev.peer->data ? static_cast<PeerId>(reinterpret_cast<uintptr_t>(ev.peer->data))
-                                      : adopt(ev.peer);
-            // Only once connected: the handshake checks that these did not change meanwhile.
-            enet_peer_throttle_configure(ev.peer, 5000, 2, 0);
-            out.type = HostEvent::Type::Connected;
-            out.peer = id;
-            break;
-        }
-        case ENET_EVENT_TYPE_RECEIVE: {
-            auto id = static_cast<PeerId>(reinterpret_cast<uintptr_t>(ev.peer->data));
-            out.type = HostEvent::Type::Received;
-            out.peer = id;
-            out.delivery = ev.channelID == kReliableChannel ? Delivery::Reliable : Delivery::Unreliable;
-            out.data.assign(ev.packet->data, ev.packet->data + ev.packet->dataLength);
-            enet_packet_destroy(ev.packet);
-            if (!id) return;
-            break;
-        }
-        case ENET_EVENT_TYPE_DISCONNECT: {
-            auto id = static_cast<PeerId>(reinterpret_cast<uintptr_t>(ev.peer->data));
-            ev.peer->data = nullptr;
-            if (!id) return;
-            peers_.erase(id);
-            out.type = HostEvent::Type::Disconnected;
-            out.peer = id;
-            // A disconnect we did not hear announced is a timeout (or an unreachable server).
-            out.timedOut = ev.data != kGraceful;
-            break;
-        }
-        default:
-            return;
-        }
+        if (!enet::translate(ev, out)) return;
+        if (out.type == HostEvent::Type::Disconnected) peers_.erase(out.peer);
         events_.push_back(std::move(out));
     }
 
+    std::vector<ENetHost*> hosts_;
+    ENetHost* outgoing_ = nullptr; // the one socket, or one of its own beside a shared port
     std::unordered_map<PeerId, ENetPeer*> peers_;
     std::deque<HostEvent> events_;
     PeerId next_ = 1;
@@ -167,56 +113,34 @@ private:
 
 std::unique_ptr<Host> listenEnet(std::string_view address, uint16_t port, const EnetOptions& options,
                                  std::string& error) {
-    if (!startEnet(error)) return nullptr;
-    auto host = std::make_unique<EnetHost>();
-    int count = std::max(1, options.hosts);
-    size_t perHost =
-        std::min<size_t>(ENET_PROTOCOL_MAXIMUM_PEER_ID, (options.maxPeers + count - 1) / count + 1);
-    ENetAddress bind{};
-    if (enet_address_set_host_ip(&bind, std::string(address).c_str()) != 0 &&
-        enet_address_set_host(&bind, std::string(address).c_str()) != 0) {
-        error = "cannot read the address " + std::string(address);
-        return nullptr;
-    }
-    bind.port = port;
-    for (int i = 0; i < count; ++i) {
-        // Made unbound, so that the port can be shared before binding it.
-        ENetHost* h = enet_host_create(nullptr, perHost, 2, 0, 0);
-        if (!h) {
-            error = "cannot make a UDP socket";
-            return nullptr;
-        }
-        host->hosts_.push_back(h);
-        int one = 1;
-        setsockopt(h->socket, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one);
-        if (enet_socket_bind(h->socket, &bind) != 0) {
-            error = "cannot bind " + std::string(address) + ":" + std::to_string(bind.port) + ": " +
-                    std::strerror(errno);
-            return nullptr;
-        }
-        enet_socket_get_address(h->socket, &h->address);
-        bind.port = h->address.port; // a port of 0 becomes the one the first host got
-        tune(h, options.maxPacketSize, options.maxWaitingData);
-    }
-    return host;
+    if (!enet::start(error)) return nullptr;
+    int threads = std::max(0, options.ioThreads);
+    int count = std::max({1, options.hosts, threads});
+    // The kernel spreads connections over the sockets by a hash of their address, not evenly,
+    // so each socket takes more than its share: four times the spread of such a hash, and a
+    // little. Not much more, since every service walks all of a socket's places.
+    size_t share = (options.maxPeers + count - 1) / count + 1;
+    auto spread = static_cast<size_t>(std::sqrt(static_cast<double>(share)));
+    size_t peersEach = std::min<size_t>(ENET_PROTOCOL_MAXIMUM_PEER_ID, share + 4 * spread + 64);
+    std::vector<ENetHost*> hosts = enet::bindShared(address, port, count, peersEach, options, error);
+    if (hosts.empty()) return nullptr;
+    if (threads > 0) return enet::threadedHost(std::move(hosts), threads);
+    return std::make_unique<EnetHost>(std::move(hosts));
 }
 
 std::unique_ptr<Host> openEnetClient(size_t maxPeers, std::string& error) {
-    if (!startEnet(error)) return nullptr;
-    auto host = std::make_unique<EnetHost>();
-    ENetHost* h = enet_host_create(nullptr, std::max<size_t>(1, maxPeers), 2, 0, 0);
+    if (!enet::start(error)) return nullptr;
+    ENetHost* h = enet::openOutgoing(maxPeers);
     if (!h) {
         error = "cannot make a UDP socket";
         return nullptr;
     }
-    tune(h, 16 * 1024, 256 * 1024);
-    host->hosts_.push_back(h);
-    return host;
+    return std::make_unique<EnetHost>(std::vector<ENetHost*>{h});
 }
 
 uint16_t enetPort(const Host& host) {
-    auto* h = dynamic_cast<const EnetHost*>(&host);
-    return h && !h->hosts_.empty() ? h->hosts_[0]->address.port : 0;
+    auto* h = dynamic_cast<const enet::BoundHost*>(&host);
+    return h ? h->port : 0;
 }
 
 } // namespace qf::net

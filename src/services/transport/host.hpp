@@ -51,6 +51,10 @@ struct EnetOptions {
     size_t maxPeers = 4000;
     /// Hosts sharing the port (each holds at most 4,095 peers).
     int hosts = 1;
+    /// Threads that service the sockets, each owning some of the hosts (at least one each), so
+    /// that the one thread using the host only trades queues with them. 0: the thread calling
+    /// service() does the socket work itself.
+    int ioThreads = 0;
     size_t maxPacketSize = 16 * 1024;
     size_t maxWaitingData = 256 * 1024;
 };

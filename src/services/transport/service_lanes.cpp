@@ -190,7 +190,10 @@ void ServiceLanes::pump() {
             auto [it, fresh] = connections_.try_emplace(ev.peer);
             Connection& c = it->second;
             c.up = true;
-            if (fresh) c.since = clock_ ? clock_->now() : 0;
+            if (fresh) {
+                c.since = clock_ ? clock_->now() : 0;
+                if (c.address.empty()) unclaimed_.emplace_back(c.since, ev.peer);
+            }
             for (size_t i = 0; i < kLaneCount; ++i)
                 if (c.lanes[i] == Open::Open) {
                     HostEvent e;
@@ -247,18 +250,26 @@ void ServiceLanes::pump() {
         }
         }
     }
-    if (clock_ && settings_.claimTimeout > 0) {
-        double now = clock_->now();
-        for (auto& [peer, c] : connections_) {
-            if (!c.address.empty() || c.ending || !c.up || now - c.since < settings_.claimTimeout) continue;
-            bool claimed = false;
-            for (Open state : c.lanes)
-                claimed = claimed || state != Open::Unseen;
-            if (claimed) continue;
-            log::info("ending connection {}: it opened no service in time", peer);
-            c.ending = true;
-            base_.disconnect(peer);
-        }
+    if (!clock_ || settings_.claimTimeout <= 0) {
+        unclaimed_.clear();
+        return;
+    }
+    // Oldest first, so that a pump looks only at the connections whose time is up.
+    double now = clock_->now();
+    while (!unclaimed_.empty() && now - unclaimed_.front().first >= settings_.claimTimeout) {
+        auto [since, peer] = unclaimed_.front();
+        unclaimed_.pop_front();
+        auto it = connections_.find(peer);
+        if (it == connections_.end()) continue;
+        Connection& c = it->second;
+        if (c.ending || c.since != since) continue;
+        bool claimed = false;
+        for (Open state : c.lanes)
+            claimed = claimed || state != Open::Unseen;
+        if (claimed) continue;
+        log::info("ending connection {}: it opened no service in time", peer);
+        c.ending = true;
+        base_.disconnect(peer);
     }
 }
 

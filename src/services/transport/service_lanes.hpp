@@ -87,6 +87,9 @@ private:
     const Clock* clock_;
     LaneSettings settings_;
     std::map<PeerId, Connection> connections_;
+    /// Connections that came in, in order of arriving, until their time to open a lane is up:
+    /// (since, peer).
+    std::deque<std::pair<double, PeerId>> unclaimed_;
     std::array<std::unique_ptr<LaneHost>, kLaneCount> lanes_;
     std::vector<uint8_t> scratch_;
     uint64_t strays_ = 0;

@@ -1,0 +1,291 @@
+#include "services/transport/enet_shared.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <thread>
+#include <unistd.h>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace qf::net::enet {
+namespace {
+
+/// How long an I/O thread sleeps with nothing to read or send; the library's own timers
+/// (resends, pings, timeouts) run at its next service.
+constexpr int kIdleMilliseconds = 5;
+/// The shortest time between two services of a socket. Each service walks every connection of
+/// the socket twice, whatever came; gathering a millisecond's datagrams for one service costs
+/// that much latency and saves most of the walks.
+constexpr auto kGatherTime = std::chrono::milliseconds(1);
+constexpr size_t kOutgoingPeers = 64;
+
+/// A listening host whose sockets are serviced by threads of their own, while the one thread
+/// that uses it (the server's logic) only exchanges queues with them. Each I/O thread owns its
+/// sockets and their connections; a connection belongs to one thread for life, so what it sends
+/// and receives keeps its order.
+class ThreadedHost final : public BoundHost {
+public:
+    ThreadedHost(std::vector<ENetHost*> hosts, int threads) {
+        port = hosts[0]->address.port;
+        for (int t = 0; t < threads; ++t)
+            workers_.push_back(std::make_unique<Worker>());
+        for (size_t i = 0; i < hosts.size(); ++i)
+            workers_[i % workers_.size()]->hosts.push_back(hosts[i]);
+        for (size_t t = 0; t < workers_.size(); ++t) {
+            Worker& w = *workers_[t];
+            w.index = static_cast<uint32_t>(t);
+            // Without one the thread still comes round at its idle timeout, only later.
+            w.wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+            w.thread = std::thread([this, &w] { run(w); });
+        }
+    }
+
+    ~ThreadedHost() override {
+        stopping_ = true;
+        for (auto& w : workers_)
+            wake(*w);
+        for (auto& w : workers_)
+            w->thread.join();
+        for (auto& w : workers_) {
+            for (auto* list : {&w->pending, &w->inbox})
+                for (Command& c : *list)
+                    if (c.packet) enet_packet_destroy(c.packet);
+            for (ENetHost* h : w->hosts)
+                enet_host_destroy(h);
+            if (w->wake >= 0) ::close(w->wake);
+        }
+    }
+
+    PeerId connect(std::string_view address, uint16_t port) override {
+        ENetAddress a{};
+        if (enet_address_set_host(&a, std::string(address).c_str()) != 0) return 0;
+        a.port = port;
+        Worker& w = *workers_[0];
+        PeerId id = allocate(w);
+        peers_.insert(id);
+        w.pending.push_back(Command{Command::Kind::Connect, id, nullptr, a});
+        return id;
+    }
+
+    bool send(PeerId id, const uint8_t* data, size_t size, Delivery delivery) override {
+        if (!peers_.contains(id)) return false;
+        ENetPacket* p = packet(data, size, delivery);
+        if (!p) return false;
+        owner(id).pending.push_back(Command{Command::Kind::Send, id, p, {}});
+        return true;
+    }
+
+    void disconnect(PeerId id) override {
+        if (peers_.contains(id))
+            owner(id).pending.push_back(Command{Command::Kind::Disconnect, id, nullptr, {}});
+    }
+
+    void service() override {
+        handOver();
+        {
+            std::lock_guard lock(arrivedMutex_);
+            taken_.swap(arrived_);
+        }
+        for (HostEvent& ev : taken_) {
+            if (ev.type == HostEvent::Type::Connected) peers_.insert(ev.peer);
+            if (ev.type == HostEvent::Type::Disconnected) peers_.erase(ev.peer);
+            events_.push_back(std::move(ev));
+        }
+        taken_.clear();
+    }
+
+    bool poll(HostEvent& out) override {
+        if (events_.empty()) return false;
+        out = std::move(events_.front());
+        events_.pop_front();
+        return true;
+    }
+
+    void flush() override { handOver(); }
+
+    size_t peerCount() const override { return peers_.size(); }
+
+    void wait(double seconds) override {
+        handOver();
+        if (!events_.empty()) return;
+        std::unique_lock lock(arrivedMutex_);
+        arrivedReady_.wait_for(lock, std::chrono::duration<double>(seconds),
+                               [this] { return !arrived_.empty(); });
+    }
+
+private:
+    struct Command {
+        enum class Kind : uint8_t { Send, Disconnect, Connect };
+        Kind kind;
+        PeerId peer;
+        ENetPacket* packet; // owned until the I/O thread queues it
+        ENetAddress address;
+    };
+
+    struct Worker {
+        uint32_t index = 0;
+        std::vector<ENetHost*> hosts;
+        ENetHost* outgoing = nullptr; // made at the first connection out, and then one of `hosts`
+        int wake = -1;
+        std::atomic<uint32_t> nextSerial{0};
+        std::thread thread;
+        std::mutex mutex;
+        std::vector<Command> inbox;                  // under `mutex`
+        std::vector<Command> pending;                // the logic thread's, until handed over
+        std::unordered_map<PeerId, ENetPeer*> peers; // the I/O thread's
+    };
+
+    // Ids tell their thread: thread t gives out t + 1, t + 1 + n, t + 1 + 2n, ...
+    PeerId allocate(Worker& w) {
+        auto n = static_cast<PeerId>(workers_.size());
+        return 1 + w.index + n * w.nextSerial.fetch_add(1);
+    }
+    Worker& owner(PeerId id) { return *workers_[(id - 1) % workers_.size()]; }
+
+    static void wake(Worker& w) {
+        uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = ::write(w.wake, &one, sizeof one);
+    }
+
+    void handOver() {
+        for (auto& w : workers_) {
+            if (w->pending.empty()) continue;
+            {
+                std::lock_guard lock(w->mutex);
+                if (w->inbox.empty())
+                    w->inbox.swap(w->pending);
+                else
+                    w->inbox.insert(w->inbox.end(), w->pending.begin(), w->pending.end());
+            }
+            w->pending.clear();
+            wake(*w);
+        }
+    }
+
+    void run(Worker& w) {
+        std::vector<pollfd> fds;
+        std::vector<Command> commands;
+        std::vector<HostEvent> out;
+        auto watch = [&] {
+            fds.clear();
+            for (ENetHost* h : w.hosts)
+                fds.push_back(pollfd{h->socket, POLLIN, 0});
+            fds.push_back(pollfd{w.wake, POLLIN, 0});
+        };
+        auto take = [&](ENetEvent& ev) {
+            if (ev.type == ENET_EVENT_TYPE_CONNECT && !idOf(ev.peer)) {
+                PeerId id = allocate(w);
+                adopt(ev.peer, id);
+                w.peers[id] = ev.peer;
+            }
+            HostEvent e;
+            if (!translate(ev, e)) return;
+            if (e.type == HostEvent::Type::Disconnected) w.peers.erase(e.peer);
+            out.push_back(std::move(e));
+        };
+        auto lastService = std::chrono::steady_clock::now();
+        while (!stopping_) {
+            if (fds.size() != w.hosts.size() + 1) watch();
+            std::this_thread::sleep_until(lastService + kGatherTime);
+            ::poll(fds.data(), fds.size(), kIdleMilliseconds);
+            lastService = std::chrono::steady_clock::now();
+            if (fds.back().revents & POLLIN) {
+                uint64_t count;
+                [[maybe_unused]] ssize_t n = ::read(w.wake, &count, sizeof count);
+            }
+            // Round by round over the sockets, so that what came in reaches the logic, and its
+            // answers go out, while a burst is still being read.
+            bool more = true;
+            for (int round = 0; more && round < kDrainRounds; ++round) {
+                applyInbox(w, commands, out);
+                more = false;
+                for (ENetHost* h : w.hosts)
+                    more = serviceRound(h, take) || more;
+                publish(out);
+            }
+            // A service sends what was queued before it; a flush walks every connection again,
+            // so only for what the logic handed over since.
+            if (applyInbox(w, commands, out))
+                for (ENetHost* h : w.hosts)
+                    enet_host_flush(h);
+            publish(out);
+        }
+    }
+
+    /// True when there was something to do.
+    bool applyInbox(Worker& w, std::vector<Command>& commands, std::vector<HostEvent>& out) {
+        {
+            std::lock_guard lock(w.mutex);
+            commands.swap(w.inbox);
+        }
+        for (Command& c : commands)
+            apply(w, c, out);
+        bool any = !commands.empty();
+        commands.clear();
+        return any;
+    }
+
+    void publish(std::vector<HostEvent>& out) {
+        if (out.empty()) return;
+        {
+            std::lock_guard lock(arrivedMutex_);
+            for (HostEvent& e : out)
+                arrived_.push_back(std::move(e));
+        }
+        arrivedReady_.notify_one();
+        out.clear();
+    }
+
+    static void apply(Worker& w, Command& c, std::vector<HostEvent>& out) {
+        if (c.kind == Command::Kind::Connect) {
+            if (!w.outgoing && (w.outgoing = openOutgoing(kOutgoingPeers))) w.hosts.push_back(w.outgoing);
+            ENetPeer* peer = w.outgoing ? enet_host_connect(w.outgoing, &c.address, 2, 0) : nullptr;
+            if (peer) {
+                adopt(peer, c.peer);
+                w.peers[c.peer] = peer;
+                return;
+            }
+            HostEvent e;
+            e.type = HostEvent::Type::Disconnected;
+            e.peer = c.peer;
+            e.timedOut = true;
+            out.push_back(std::move(e));
+            return;
+        }
+        auto it = w.peers.find(c.peer);
+        if (c.kind == Command::Kind::Disconnect) {
+            if (it != w.peers.end()) enet_peer_disconnect_later(it->second, kGraceful);
+            return;
+        }
+        if (it != w.peers.end())
+            queue(it->second, c.packet);
+        else
+            enet_packet_destroy(c.packet);
+        c.packet = nullptr;
+    }
+
+    std::vector<std::unique_ptr<Worker>> workers_;
+    std::atomic<bool> stopping_{false};
+    std::mutex arrivedMutex_;
+    std::condition_variable arrivedReady_;
+    std::vector<HostEvent> arrived_; // under `arrivedMutex_`
+    // The logic thread's alone.
+    std::vector<HostEvent> taken_;
+    std::deque<HostEvent> events_;
+    std::unordered_set<PeerId> peers_;
+};
+
+} // namespace
+
+std::unique_ptr<BoundHost> threadedHost(std::vector<ENetHost*> hosts, int threads) {
+    threads = std::clamp(threads, 1, static_cast<int>(hosts.size()));
+    return std::make_unique<ThreadedHost>(std::move(hosts), threads);
+}
+
+} // namespace qf::net::enet
