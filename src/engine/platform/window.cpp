@@ -44,6 +44,14 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
         error = std::string("no display: ") + SDL_GetError();
         return nullptr;
     }
+    // With no display SDL falls back to drivers that draw nowhere; a game nobody can see is no game.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!config.offscreen && driver &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        error = "no display: set DISPLAY or WAYLAND_DISPLAY to a running display";
+        return nullptr;
+    }
     auto impl = std::make_unique<Impl>();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
