@@ -44,10 +44,12 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
         error = std::string("no display: ") + SDL_GetError();
         return nullptr;
     }
-    // With no display SDL falls back to drivers that draw nowhere; a game nobody can see is no game.
+    // With no display SDL falls back to drivers that draw nowhere; a game nobody can see is no game,
+    // unless such a driver was asked for by name.
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!config.offscreen && driver &&
-        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    const bool drawsNowhere =
+        driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (!config.offscreen && drawsNowhere && !std::getenv("SDL_VIDEODRIVER")) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         error = "no display: set DISPLAY or WAYLAND_DISPLAY to a running display";
         return nullptr;
