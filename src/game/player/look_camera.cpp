@@ -14,7 +14,6 @@
 #include "game/core/metodos.hpp"
 #include "game/frontend/pause_menu.hpp"
 #include "game/player/controlador.hpp"
-#include "game/player/look_back.hpp"
 #include "game/player/player_health.hpp"
 #include "game/player/touch_buttons.hpp"
 
@@ -91,9 +90,6 @@ void cam::Comenzar() {
         transform().setParent(normal, false);
         transform().setLocalPosition(Vec3(0));
         transform().setLocalEulerAngles(Vec3(0));
-        // The avatar comes after the scene, so the scene's look-back cannot name its head.
-        if (LookBack* lb = mg ? mg->lb.get() : nullptr; lb && !lb->ObjToRotate)
-            lb->ObjToRotate = Ref<Object>(&normal->object());
     }
     isInit = true;
 }

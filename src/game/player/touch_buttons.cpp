@@ -98,7 +98,7 @@ void inputMobile::onStart() {
 void inputMobile::onFrame() {
     if (device().app().isMobile()) return;
     Input& in = Input::of(device());
-    if (in.getKeyDown("R") || in.getKeyUp("R")) Correr(in.getKey("R"));
+    Correr(in.getKey("R"));
     if (in.getKeyDown("Space")) Saltar();
 }
 

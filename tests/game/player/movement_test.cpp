@@ -122,23 +122,23 @@ TEST_F(Ground, TheStickWalksWhileTheLookAreaTurnsAtOnceAtThirtyAndSixtyFrames) {
     }
 }
 
-// Disabled until fixed: over 0.6 s of R held the body covers less ground than walking.
-TEST_F(Ground, DISABLED_RunningCoversMoreGroundThanWalking) {
+// Along the south wall, clear of the bed and the steps as far as the locker.
+TEST_F(Ground, RunningCoversMoreGroundThanWalking) {
     DeviceScope scope(dev->device());
-    place(Vec3(0.6f, 0, 0.5f), 0);
+    place(Vec3(0.4f, 0, 0.5f), 90);
     Vec3 before = pos();
-    hold({"W"}, 0.6f);
+    hold({"W"}, 1.0f);
     const float walked = flat(pos(), before);
-    place(Vec3(0.6f, 0, 0.5f), 0);
+    place(Vec3(0.4f, 0, 0.5f), 90);
     before = pos();
-    hold({"W", "R"}, 0.6f);
+    hold({"W", "R"}, 1.0f);
     const float ran = flat(pos(), before);
-    EXPECT_GT(walked, 0.4f);
+    EXPECT_GT(walked, 0.6f);
     EXPECT_GT(ran, walked * 1.6f);
+    EXPECT_LT(ran, 3.0f);
 }
 
-// Disabled until fixed: the capsule crouches but the camera mount stays at standing height.
-TEST_F(Ground, DISABLED_CrouchLowersTheCapsuleAndTheViewAndASecondPressStands) {
+TEST_F(Ground, CrouchLowersTheCapsuleAndTheViewAndASecondPressStands) {
     DeviceScope scope(dev->device());
     auto* body = avatar->get<CharacterMovement>();
     Object* camera = ManageGame::mg()->MainCamara.get();
@@ -168,16 +168,26 @@ TEST_F(Ground, JumpLeavesTheGroundAndLandsAgain) {
     EXPECT_TRUE(avatar->get<CharacterMovement>()->isGrounded());
 }
 
-// Disabled until fixed: the body passes through the steps at floor height.
-TEST_F(Ground, DISABLED_WalkingUpTheStepsRaisesTheBodyOntoTheLanding) {
+// The landing is short: walk until the body is over its middle, and watch the climb on the way.
+TEST_F(Ground, WalkingUpTheStepsRaisesTheBodyOntoTheLanding) {
     DeviceScope scope(dev->device());
     place(Vec3(1.7f, 0, 1.35f), 90);
-    hold({"W"}, 2.2f);
+    key("W", true);
+    float lastY = pos().y, biggestRise = 0;
+    for (int i = 0; i < 240 && pos().x < 3.05f; ++i) {
+        dev->frames(1);
+        biggestRise = std::max(biggestRise, pos().y - lastY);
+        EXPECT_GE(pos().y, lastY - 0.01f) << "sank going up at x " << pos().x;
+        lastY = pos().y;
+    }
+    key("W", false);
+    dev->run(0.3f);
     EXPECT_NEAR(pos().y, 0.45f, 0.05f) << "x " << pos().x;
+    EXPECT_LT(biggestRise, 0.16f) << "one step at a time";
+    EXPECT_TRUE(avatar->get<CharacterMovement>()->isGrounded());
 }
 
-// Disabled until fixed: holding Q leaves the head pivot unturned.
-TEST_F(Ground, DISABLED_LookBackTurnsTheHeadWhileHeldAndBackToRestOnRelease) {
+TEST_F(Ground, LookBackTurnsTheHeadWhileHeldAndBackToRestOnRelease) {
     DeviceScope scope(dev->device());
     LookBack* lb = ManageGame::mg()->lb.get();
     ASSERT_NE(lb, nullptr);
