@@ -153,6 +153,61 @@ TEST_F(Ground, CrouchLowersTheCapsuleAndTheViewAndASecondPressStands) {
     EXPECT_NEAR(camera->transform().position().y, standingEye, 0.05f);
 }
 
+// Physics places the body 50 times a second; the camera is drawn between those places, so a
+// frame rate that does not divide 50 still sees even steps.
+TEST_F(Ground, WalkingDrawsTheViewInEvenStepsAtThirtyAndSixtyFrames) {
+    DeviceScope scope(dev->device());
+    Object* camera = ManageGame::mg()->MainCamara.get();
+    for (float dt : {1.0f / 60, 1.0f / 30}) {
+        place(Vec3(0.4f, 0, 0.5f), 90);
+        key("W", true);
+        dev->run(0.5f, dt); // up to walking pace
+        Vec3 last = camera->transform().position();
+        float smallest = INFINITY, largest = 0;
+        for (int i = 0; i < static_cast<int>(0.8f / dt); ++i) {
+            dev->frames(1, dt);
+            const Vec3 now = camera->transform().position();
+            smallest = std::min(smallest, flat(now, last));
+            largest = std::max(largest, flat(now, last));
+            EXPECT_LT(flat(now, pos()), 0.15f) << "the view keeps up with the body";
+            last = now;
+        }
+        key("W", false);
+        dev->run(0.3f, dt);
+        EXPECT_GT(smallest, 0) << "a frame without movement, dt " << dt;
+        EXPECT_LT(largest / smallest, 1.15f) << "dt " << dt;
+    }
+}
+
+// The scene's lower pitch bound is -75: signed, as free look clamps to it and as a scripted
+// target is folded into it, so that a coupling to a target above the horizon arrives.
+TEST_F(Ground, ThePitchBoundsHoldInFreeLookAndForScriptedTargets) {
+    DeviceScope scope(dev->device());
+    cam* c = ManageGame::mg()->MainCamara->get<cam>();
+    ASSERT_EQ(c->limitUpDown, Vec2(-75, 80));
+    for (float up : {40.0f, -40.0f}) {
+        for (int i = 0; i < 90; ++i) {
+            input().feedMouseMotion(Vec2(960, 360), Vec2(0, up));
+            dev->frames(1);
+        }
+        EXPECT_FLOAT_EQ(c->angle.x, up > 0 ? -75 : 80) << "dragging " << (up > 0 ? "up" : "down");
+    }
+    dev->run(0.3f);
+    struct Case {
+        float sent, folded;
+    };
+    for (Case k :
+         {Case{-70, -70}, Case{-100, -74}, Case{-75, -75}, Case{100, 80}, Case{400, 40}, Case{30, 30}}) {
+        c->SendAngles(k.sent, c->angle.y);
+        EXPECT_FLOAT_EQ(c->lookTo.x, k.folded) << "sent " << k.sent;
+        c->SpeedAngleReset(1);
+        c->AcoplarAnguloXY({1, 0, 0});
+        dev->run(2.5f);
+        EXPECT_FALSE(c->acoplarAngulo) << "the coupling to " << k.folded << " never arrived";
+        EXPECT_NEAR(c->angle.x, k.folded, 0.1f);
+    }
+}
+
 TEST_F(Ground, JumpLeavesTheGroundAndLandsAgain) {
     DeviceScope scope(dev->device());
     const float floor = pos().y;
