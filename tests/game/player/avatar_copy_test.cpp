@@ -1,0 +1,190 @@
+// Two devices on the proving ground in one room, through the real server on the simulated wifi
+// link: the first one's player walks, turns and crouches with the desktop keys, and the second
+// device's copy of that avatar follows.
+
+#include "engine/animation/animator_components.hpp"
+#include "engine/engine_types.hpp"
+#include "engine/input/desktop_fingers.hpp"
+#include "engine/input/input.hpp"
+#include "engine/platform/application.hpp"
+#include "engine/scene/object.hpp"
+#include "engine/scene/scene_files.hpp"
+#include "engine/scene/transform.hpp"
+#include "game/core/manage_game.hpp"
+#include "game/core/metodos.hpp"
+#include "game/core/save_load.hpp"
+#include "game/core/templates.hpp"
+#include "game/game_types.hpp"
+#include "game/network/smooth_sync_movement.hpp"
+#include "game/player/controlador.hpp"
+#include "game/player/footsteps.hpp"
+#include "game/player/room_peers.hpp"
+#include "game/player/touch_buttons.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+namespace qf {
+namespace {
+
+float flat(Vec3 a, Vec3 b) {
+    return glm::length(Vec2(a.x - b.x, a.z - b.z));
+}
+
+struct GroundRoom : ::testing::Test {
+    TypeRegistry types;
+    std::unique_ptr<ContentLibrary> library;
+    std::unique_ptr<SceneFileCatalog> catalog;
+    DesktopKeyMap keys;
+    test::RoomWorld world{test::Backend{"wifi", false, net::LinkProfile::wifi()}};
+    std::vector<test::RoomWorld::Peer*> peers;
+    std::vector<ManageGame*> mgs;
+
+    void SetUp() override {
+        const char* content = std::getenv("QUILLFEN_CONTENT");
+        ASSERT_NE(content, nullptr);
+        registerEngineTypes(types);
+        registerGameTypes(types);
+        library =
+            std::make_unique<ContentLibrary>(types, content, std::vector<std::string>{QUILLFEN_ASSETS_DIR});
+        std::string error;
+        ASSERT_TRUE(library->open(error)) << error;
+        catalog = std::make_unique<SceneFileCatalog>(*library);
+        ASSERT_TRUE(loadDesktopKeyMap(std::string(content) + "/input/desktop.yaml", keys, error)) << error;
+        ASSERT_TRUE(test::joinOneRoom(
+            world, {"ana#01", "ben#02"}, [](Object&) {}, peers));
+        for (size_t i = 0; i < peers.size(); ++i) {
+            Device& device = *peers[i]->device;
+            DeviceScope scope(device);
+            peers[i]->client->useContent(*library);
+            setTemplateSource(device, library.get());
+            SaveLoad::state().multijugador = true;
+            SaveLoad::state().create = i == 0;
+            device.app().setScreenSize(1280, 720);
+            Input::of(device).useDesktopFingers(&keys);
+            Scene& scene = device.resetScene("Ground", catalog->indexOf("Ground"));
+            ASSERT_TRUE(catalog->build(scene, error)) << error;
+        }
+        ASSERT_TRUE(world.runUntil(
+            [&] {
+                mgs.clear();
+                for (test::RoomWorld::Peer* p : peers) {
+                    DeviceScope scope(*p->device);
+                    ManageGame* mg = ManageGame::mg();
+                    if (!mg || !mg->jugador || mg->CantidadDeJugadores() != 2) return false;
+                    mgs.push_back(mg);
+                }
+                return true;
+            },
+            20));
+        world.run(1);
+    }
+
+    Object& ana() { return *mgs[0]->jugador; }
+    /// Device 1's copy of the avatar of device 0.
+    Object* anasCopy() {
+        for (const Ref<NetworkView>& v : mgs[1]->jugadores)
+            if (v && !v->isMine() && v->owner() && v->owner()->nickname == peers[0]->nickname)
+                return &v->object();
+        return nullptr;
+    }
+    void key(const char* name, bool down) { Input::of(*peers[0]->device).feedKey(name, down); }
+    void look(Vec2 drag) { Input::of(*peers[0]->device).feedMouseMotion(Vec2(960, 360), drag); }
+    float yawOf(Object& o) { return o.transform().eulerAngles().y; }
+};
+
+TEST_F(GroundRoom, TheCopyFollowsPlaceHeadingCrouchAndGaitSmoothly) {
+    Object* copy = anasCopy();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->compareTag("PlayerClone"));
+    EXPECT_LT(flat(copy->transform().position(), ana().transform().position()), 0.05f) << "starts together";
+
+    // Walk along the south wall while turning a little: the copy trails, never jumps.
+    {
+        DeviceScope scope(*peers[0]->device);
+        ana().transform().setPosition(Vec3(0.5f, 0, 0.5f));
+        ana().transform().setEulerAngles(Vec3(0, 80, 0));
+    }
+    world.run(1.5);
+    key("W", true);
+    float fastestOwner = 0, fastestCopy = 0, farthest = 0;
+    Vec3 ownerBefore = ana().transform().position(), copyBefore = copy->transform().position();
+    for (int i = 0; i < 90; ++i) {
+        if (i < 30) look(Vec2(2, 0));
+        world.step();
+        const Vec3 owner = ana().transform().position(), now = copy->transform().position();
+        fastestOwner = std::max(fastestOwner, flat(owner, ownerBefore));
+        fastestCopy = std::max(fastestCopy, flat(now, copyBefore));
+        farthest = std::max(farthest, flat(owner, now));
+        ownerBefore = owner;
+        copyBefore = now;
+    }
+    AnimatorComponent* copyAnim = copy->get<AnimatorComponent>();
+    EXPECT_NEAR(copyAnim->getFloat("RotarCaminar"), 1, 0.1f) << "the copy plays the walk";
+    key("W", false);
+    EXPECT_GT(fastestOwner, 0.01f);
+    // The copy eases toward each record as it comes, ten a second: never a snap onto it.
+    EXPECT_LT(fastestCopy, 1.5f * fastestOwner) << "a jump of the copy";
+    EXPECT_LT(farthest, 0.6f) << "the copy falls behind";
+    world.run(2);
+    EXPECT_LT(flat(copy->transform().position(), ana().transform().position()), 0.02f);
+    EXPECT_NEAR(Metodos::FixAngle(yawOf(*copy), yawOf(ana())), yawOf(ana()), 0.5f);
+    EXPECT_GT(Metodos::FixAngle(yawOf(ana()), 80), 85) << "the look turned the body";
+    EXPECT_LT(copyAnim->getFloat("RotarCaminar"), 0.05f) << "and stands again";
+
+    // Crouching is a call, and the copy's footsteps go quiet with its own crouch.
+    step* copySteps = copy->get<step>();
+    ASSERT_NE(copySteps, nullptr);
+    EXPECT_FLOAT_EQ(copySteps->volumen, 0.45f);
+    key("C", true);
+    world.run(0.1);
+    key("C", false);
+    world.run(0.8);
+    EXPECT_TRUE(copyAnim->getBool("agachado"));
+    EXPECT_FLOAT_EQ(copySteps->volumen, 0.2f) << "the copy is heard crouched";
+    {
+        DeviceScope scope(*peers[1]->device);
+        EXPECT_FALSE(mgs[1]->inputMobile->crouch) << "while the player of this device stands";
+    }
+    key("C", true);
+    world.run(0.1);
+    key("C", false);
+    world.run(0.8);
+    EXPECT_FALSE(copyAnim->getBool("agachado"));
+    EXPECT_FLOAT_EQ(copySteps->volumen, 0.45f);
+}
+
+TEST_F(GroundRoom, AStreamRecordThatIsNotFiniteIsDroppedAndALeaverBreaksNoStep) {
+    Object* copy = anasCopy();
+    ASSERT_NE(copy, nullptr);
+    const Vec3 at = copy->transform().position();
+    {
+        DeviceScope scope(*peers[1]->device);
+        SmoothSyncMovement* sync = copy->get<SmoothSyncMovement>();
+        ASSERT_NE(sync, nullptr);
+        for (float bad : {NAN, INFINITY, -INFINITY}) {
+            sync->readState({rpc::toArg(1.0f), rpc::toArg(0.0f), rpc::toArg(1.0f), rpc::toArg(0.0f),
+                             rpc::toArg(Vec3(bad, 0, 0)), rpc::toArg(bad)},
+                            {});
+            peers[1]->device->frameWith(1.0f / 60);
+            EXPECT_TRUE(std::isfinite(yawOf(*copy))) << bad;
+            EXPECT_LT(flat(copy->transform().position(), at), 0.05f) << bad;
+        }
+    }
+    {
+        DeviceScope scope(*peers[0]->device);
+        peers[0]->client->leaveRoom();
+    }
+    world.run(2);
+    EXPECT_EQ(mgs[1]->CantidadDeJugadores(), 1) << "the leaver is gone from the list";
+    EXPECT_EQ(anasCopy(), nullptr);
+    world.run(1);
+    DeviceScope scope(*peers[1]->device);
+    EXPECT_TRUE(std::isfinite(mgs[1]->jugador->transform().position().x));
+}
+
+} // namespace
+} // namespace qf
