@@ -208,6 +208,43 @@ TEST_F(Ground, ThePitchBoundsHoldInFreeLookAndForScriptedTargets) {
     }
 }
 
+// Whatever a script or a message hands the view, the unwrapping ends and the pitch target lands
+// inside the bounds; the heading target stays a number.
+TEST_F(Ground, ScriptedViewTargetsOfAnySizeEndInsideTheBounds) {
+    DeviceScope scope(dev->device());
+    cam* c = ManageGame::mg()->MainCamara->get<cam>();
+    for (float v : {1e30f, -1e30f, 1e9f, -1e9f, -540.0f, NAN, INFINITY, -INFINITY}) {
+        c->SendAngles(v, v);
+        EXPECT_GE(c->lookTo.x, -75) << v;
+        EXPECT_LE(c->lookTo.x, 80) << v;
+        if (std::isfinite(v)) {
+            EXPECT_TRUE(std::isfinite(c->lookTo.y)) << v;
+        }
+    }
+    c->SendAngles(10, 1e9f);
+    c->SpeedAngleReset(1);
+    c->AcoplarAnguloXY({1, 1, 0});
+    dev->run(2.5f);
+    EXPECT_TRUE(std::isfinite(yaw()) && std::isfinite(c->angle.x));
+    EXPECT_NEAR(c->angle.x, 10, 0.1f);
+}
+
+TEST(TurnMask, OnlyTheMarkedAxesTurn) {
+    test::TestDevice d;
+    d.frames(1, 0.1f);
+    DeviceScope scope(d.device());
+    struct Case {
+        Vec3 mask, expected;
+    };
+    const Vec3 from{10, 20, 30}, to{50, 100, 70};
+    for (Case c : {Case{{0, 1, 0}, {10, 60, 30}}, Case{{1, 1, 0}, {30, 60, 30}}, Case{{0, 0, 0}, from},
+                   Case{{1, 1, 1}, {30, 60, 50}}}) {
+        float t = 0.5f;
+        EXPECT_EQ(Metodos::Rotar(c.mask, from, to, 2, t), c.expected) << c.mask.x << c.mask.y << c.mask.z;
+        EXPECT_NEAR(t, 0.7f, 1e-5f) << "the progress grows by frame time times speed";
+    }
+}
+
 TEST_F(Ground, JumpLeavesTheGroundAndLandsAgain) {
     DeviceScope scope(dev->device());
     const float floor = pos().y;
