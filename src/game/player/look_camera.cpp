@@ -16,6 +16,7 @@
 #include "game/player/controlador.hpp"
 #include "game/player/player_health.hpp"
 #include "game/player/touch_buttons.hpp"
+#include "game/player/weapons.hpp"
 
 #include <cmath>
 
@@ -101,8 +102,12 @@ void cam::CatchUpdates() {
 }
 
 bool cam::IsAim() const {
-    // The weapon manager answers once weapons are in; until then nobody aims.
-    return false;
+    if (!weaponManage_)
+        if (controlador* c = control.get())
+            weaponManage_ = Ref<WeaponManage>(c->object().get<WeaponManage>());
+    WeaponManage* m = weaponManage_.get();
+    Weapon* w = m ? m->actualSelect.get() : nullptr;
+    return w && w->apuntando;
 }
 
 void cam::SendAngle(float angleX) {

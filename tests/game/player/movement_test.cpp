@@ -21,6 +21,7 @@
 #include "game/player/look_camera.hpp"
 #include "game/player/set_pos.hpp"
 #include "game/player/walk_to.hpp"
+#include "game/player/weapon_firearm.hpp"
 #include "support/test_device.hpp"
 
 #include <gtest/gtest.h>
@@ -227,6 +228,23 @@ TEST_F(Ground, ScriptedViewTargetsOfAnySizeEndInsideTheBounds) {
     dev->run(2.5f);
     EXPECT_TRUE(std::isfinite(yaw()) && std::isfinite(c->angle.x));
     EXPECT_NEAR(c->angle.x, 10, 0.1f);
+}
+
+TEST_F(Ground, AimingTurnsTheViewAtTheWeaponSensitivityFromTheSameFrame) {
+    DeviceScope scope(dev->device());
+    cam* c = ManageGame::mg()->MainCamara->get<cam>();
+    ASSERT_NE(c->sensibilidadWeapon, c->sensibilidadNormal);
+    WeaponManage& manager = avatar->add<WeaponManage>();
+    Pistol& weapon = dev->scene().create("Pistol", &avatar->transform()).add<Pistol>();
+    manager.actualSelect = Ref<Weapon>(&weapon);
+    dev->frames(1);
+    EXPECT_EQ(c->sensibilidad, c->sensibilidadNormal);
+    weapon.apuntando = true;
+    dev->frames(1);
+    EXPECT_EQ(c->sensibilidad, c->sensibilidadWeapon);
+    weapon.apuntando = false;
+    dev->frames(1);
+    EXPECT_EQ(c->sensibilidad, c->sensibilidadNormal);
 }
 
 TEST(TurnMask, OnlyTheMarkedAxesTurn) {
