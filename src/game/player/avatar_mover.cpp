@@ -151,7 +151,7 @@ void motor::afterFrame() {
     hasSteps_ = true;
     lastStep_ = now;
     const Time& time = device().time();
-    const float alpha = clamp01(static_cast<float>((time.time - time.physicsTime) / 0.02));
+    const float alpha = clamp01(static_cast<float>((time.time - time.physicsTime) / Time::kPhysicsStep));
     const Vec3 shown = mix(previousStep_, lastStep_, alpha);
     // The capsule shrinks at once; the eyes go down and up with it over a short ease.
     const CharacterMovement* body = object().get<CharacterMovement>();

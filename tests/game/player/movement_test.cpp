@@ -282,18 +282,26 @@ TEST_F(Ground, JumpLeavesTheGroundAndLandsAgain) {
 TEST_F(Ground, WalkingUpTheStepsRaisesTheBodyOntoTheLanding) {
     DeviceScope scope(dev->device());
     place(Vec3(1.7f, 0, 1.35f), 90);
+    Object* camera = ManageGame::mg()->MainCamara.get();
+    const float eyeAboveFeet = camera->transform().position().y - pos().y;
     key("W", true);
     float lastY = pos().y, biggestRise = 0;
+    float lastEye = camera->transform().position().y, biggestEyeRise = 0;
     for (int i = 0; i < 240 && pos().x < 3.05f; ++i) {
         dev->frames(1);
         biggestRise = std::max(biggestRise, pos().y - lastY);
         EXPECT_GE(pos().y, lastY - 0.01f) << "sank going up at x " << pos().x;
         lastY = pos().y;
+        const float eye = camera->transform().position().y;
+        biggestEyeRise = std::max(biggestEyeRise, eye - lastEye);
+        lastEye = eye;
     }
     key("W", false);
     dev->run(0.3f);
     EXPECT_NEAR(pos().y, 0.45f, 0.05f) << "x " << pos().x;
     EXPECT_LT(biggestRise, 0.16f) << "one step at a time";
+    EXPECT_LT(biggestEyeRise, 0.05f) << "the view climbs, it does not jump a step";
+    EXPECT_NEAR(camera->transform().position().y - pos().y, eyeAboveFeet, 0.01f) << "and ends at eye height";
     EXPECT_TRUE(avatar->get<CharacterMovement>()->isGrounded());
 }
 
