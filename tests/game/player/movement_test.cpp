@@ -320,6 +320,42 @@ TEST_F(Ground, LookBackTurnsTheHeadWhileHeldAndBackToRestOnRelease) {
     EXPECT_NEAR(Metodos::FixAngle(pivot->transform().localEulerAngles().y, 0), 0, 0.01f);
 }
 
+// A low obstacle along the south wall: walking at it with the jump pressed arms the vault from
+// afar and vaults once it is within a unit; the vault holds the player for its 0.8 + 0.2 s.
+TEST_F(Ground, WalkingAtAnObstacleArmsTheVaultAndTheVaultReleasesThePlayer) {
+    DeviceScope scope(dev->device());
+    Object& obstacle = dev->scene().create("Crate", nullptr, false);
+    obstacle.setLayer(9);
+    obstacle.setTag("obstaculo");
+    obstacle.transform().setPosition(Vec3(2.2f, 0.25f, 0.5f));
+    obstacle.add<BoxCollider>().size = Vec3(0.2f, 0.5f, 0.8f);
+    obstacle.setActive(true);
+    place(Vec3(0.5f, 0, 0.5f), 90);
+    auto* c = avatar->get<controlador>();
+    auto* anim = avatar->get<AnimatorComponent>();
+    key("W", true);
+    for (int i = 0; i < 120 && !c->obstaculo; ++i)
+        dev->frames(1);
+    ASSERT_TRUE(c->obstaculo) << "the look-ahead never saw the obstacle";
+    EXPECT_GT(2.1f - pos().x, 1.0f) << "seen from farther than the vault starts";
+    key("Space", true);
+    dev->frames(1);
+    key("Space", false);
+    for (int i = 0; i < 120 && !c->haciendo; ++i)
+        dev->frames(1);
+    key("W", false);
+    ASSERT_TRUE(c->haciendo) << "no vault";
+    EXPECT_LE(2.1f - pos().x, 1.05f);
+    dev->frames(1);
+    EXPECT_EQ(anim->getInteger("accion"), 1);
+    dev->run(0.85f);
+    EXPECT_EQ(anim->getInteger("accion"), 0);
+    EXPECT_TRUE(c->haciendo);
+    dev->run(0.25f);
+    EXPECT_FALSE(c->haciendo) << "the vault ends with the controller's reset";
+    EXPECT_FALSE(c->preparado);
+}
+
 /// A stand point in the room and the helper that names it.
 struct StandPoint {
     Object* point;
