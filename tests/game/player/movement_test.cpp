@@ -20,6 +20,7 @@
 #include "game/player/look_back.hpp"
 #include "game/player/look_camera.hpp"
 #include "game/player/set_pos.hpp"
+#include "game/player/touch_buttons.hpp"
 #include "game/player/walk_to.hpp"
 #include "game/player/weapon_firearm.hpp"
 #include "support/test_device.hpp"
@@ -261,6 +262,24 @@ TEST(TurnMask, OnlyTheMarkedAxesTurn) {
         EXPECT_EQ(Metodos::Rotar(c.mask, from, to, 2, t), c.expected) << c.mask.x << c.mask.y << c.mask.z;
         EXPECT_NEAR(t, 0.7f, 1e-5f) << "the progress grows by frame time times speed";
     }
+}
+
+TEST_F(Ground, RunHeldWhileCrouchedIsRefusedUntilThePlayerStands) {
+    DeviceScope scope(dev->device());
+    inputMobile* in = ManageGame::mg()->inputMobile.get();
+    hold({"C"}, 0.1f);
+    dev->run(0.5f);
+    ASSERT_TRUE(in->crouch);
+    key("R", true);
+    dev->run(0.3f);
+    EXPECT_FALSE(in->run) << "no running crouched";
+    hold({"C"}, 0.1f); // stands, R still held
+    dev->run(0.5f);
+    EXPECT_FALSE(in->crouch);
+    EXPECT_TRUE(in->run) << "the held key runs once standing";
+    key("R", false);
+    dev->frames(1);
+    EXPECT_FALSE(in->run);
 }
 
 TEST_F(Ground, JumpLeavesTheGroundAndLandsAgain) {
