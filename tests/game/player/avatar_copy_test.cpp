@@ -3,28 +3,23 @@
 // device's copy of that avatar follows.
 
 #include "engine/animation/animator_components.hpp"
-#include "engine/engine_types.hpp"
-#include "engine/input/desktop_fingers.hpp"
 #include "engine/input/input.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/scene/object.hpp"
-#include "engine/scene/scene_files.hpp"
 #include "engine/scene/transform.hpp"
 #include "game/core/manage_game.hpp"
 #include "game/core/metodos.hpp"
 #include "game/core/save_load.hpp"
-#include "game/core/templates.hpp"
-#include "game/game_types.hpp"
 #include "game/network/smooth_sync_movement.hpp"
 #include "game/player/controlador.hpp"
 #include "game/player/footsteps.hpp"
+#include "game/player/proving_ground.hpp"
 #include "game/player/room_peers.hpp"
 #include "game/player/touch_buttons.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 
 namespace qf {
@@ -35,38 +30,23 @@ float flat(Vec3 a, Vec3 b) {
 }
 
 struct GroundRoom : ::testing::Test {
-    TypeRegistry types;
-    std::unique_ptr<ContentLibrary> library;
-    std::unique_ptr<SceneFileCatalog> catalog;
-    DesktopKeyMap keys;
+    test::ProvingGround ground;
     test::RoomWorld world{test::Backend{"wifi", false, net::LinkProfile::wifi()}};
     std::vector<test::RoomWorld::Peer*> peers;
     std::vector<ManageGame*> mgs;
 
     void SetUp() override {
-        const char* content = std::getenv("QUILLFEN_CONTENT");
-        ASSERT_NE(content, nullptr);
-        registerEngineTypes(types);
-        registerGameTypes(types);
-        library =
-            std::make_unique<ContentLibrary>(types, content, std::vector<std::string>{QUILLFEN_ASSETS_DIR});
         std::string error;
-        ASSERT_TRUE(library->open(error)) << error;
-        catalog = std::make_unique<SceneFileCatalog>(*library);
-        ASSERT_TRUE(loadDesktopKeyMap(std::string(content) + "/input/desktop.yaml", keys, error)) << error;
+        ASSERT_TRUE(ground.open(error)) << error;
         ASSERT_TRUE(test::joinOneRoom(
             world, {"ana#01", "ben#02"}, [](Object&) {}, peers));
         for (size_t i = 0; i < peers.size(); ++i) {
             Device& device = *peers[i]->device;
             DeviceScope scope(device);
-            peers[i]->client->useContent(*library);
-            setTemplateSource(device, library.get());
+            peers[i]->client->useContent(*ground.library);
             SaveLoad::state().multijugador = true;
             SaveLoad::state().create = i == 0;
-            device.app().setScreenSize(1280, 720);
-            Input::of(device).useDesktopFingers(&keys);
-            Scene& scene = device.resetScene("Ground", catalog->indexOf("Ground"));
-            ASSERT_TRUE(catalog->build(scene, error)) << error;
+            ASSERT_TRUE(ground.build(device, error)) << error;
         }
         ASSERT_TRUE(world.runUntil(
             [&] {

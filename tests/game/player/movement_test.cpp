@@ -3,22 +3,18 @@
 // scripted walk place it.
 
 #include "engine/animation/animator_components.hpp"
-#include "engine/engine_types.hpp"
-#include "engine/input/desktop_fingers.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/physics_components.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/scene/object.hpp"
-#include "engine/scene/scene_files.hpp"
 #include "engine/scene/schema.hpp"
 #include "engine/scene/transform.hpp"
 #include "game/core/manage_game.hpp"
 #include "game/core/metodos.hpp"
-#include "game/core/templates.hpp"
-#include "game/game_types.hpp"
 #include "game/player/controlador.hpp"
 #include "game/player/look_back.hpp"
 #include "game/player/look_camera.hpp"
+#include "game/player/proving_ground.hpp"
 #include "game/player/set_pos.hpp"
 #include "game/player/touch_buttons.hpp"
 #include "game/player/walk_to.hpp"
@@ -28,7 +24,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 
 namespace qf {
@@ -41,31 +36,16 @@ float flat(Vec3 a, Vec3 b) {
 /// The proving ground on one device, the desktop key map in charge of the fingers.
 class Ground : public ::testing::Test {
 protected:
-    TypeRegistry types;
-    std::unique_ptr<ContentLibrary> library;
-    std::unique_ptr<SceneFileCatalog> catalog;
-    DesktopKeyMap keys;
+    test::ProvingGround ground;
     std::unique_ptr<test::TestDevice> dev;
     Object* avatar = nullptr;
 
     void SetUp() override {
-        const char* content = std::getenv("QUILLFEN_CONTENT");
-        ASSERT_NE(content, nullptr);
-        registerEngineTypes(types);
-        registerGameTypes(types);
-        library =
-            std::make_unique<ContentLibrary>(types, content, std::vector<std::string>{QUILLFEN_ASSETS_DIR});
         std::string error;
-        ASSERT_TRUE(library->open(error)) << error;
-        catalog = std::make_unique<SceneFileCatalog>(*library);
-        ASSERT_TRUE(loadDesktopKeyMap(std::string(content) + "/input/desktop.yaml", keys, error)) << error;
-        dev = std::make_unique<test::TestDevice>(3, catalog.get());
-        setTemplateSource(dev->device(), library.get());
+        ASSERT_TRUE(ground.open(error)) << error;
+        dev = std::make_unique<test::TestDevice>(3, ground.catalog.get());
+        ASSERT_TRUE(ground.build(dev->device(), error)) << error;
         DeviceScope scope(dev->device());
-        Scene& scene = dev->device().resetScene("Ground", catalog->indexOf("Ground"));
-        ASSERT_TRUE(catalog->build(scene, error)) << error;
-        Input::of(dev->device()).useDesktopFingers(&keys);
-        dev->device().app().setScreenSize(1280, 720);
         dev->run(0.5f); // spawn, start, settle on the floor
         ManageGame* mg = ManageGame::mg();
         ASSERT_NE(mg, nullptr);
