@@ -10,6 +10,7 @@
 #include "game/core/manage_game.hpp"
 #include "game/core/metodos.hpp"
 #include "game/core/save_load.hpp"
+#include "game/network/data_multiplayer.hpp"
 #include "game/network/smooth_sync_movement.hpp"
 #include "game/player/controlador.hpp"
 #include "game/player/footsteps.hpp"
@@ -135,6 +136,80 @@ TEST_F(GroundRoom, TheCopyFollowsPlaceHeadingCrouchAndGaitSmoothly) {
     world.run(0.8);
     EXPECT_FALSE(copyAnim->getBool("agachado"));
     EXPECT_FLOAT_EQ(copySteps->volumen, 0.45f);
+}
+
+TEST_F(GroundRoom, TheCopyTurnsTheShortWayHoldsStillInARootMotionAndLandsByItsFall) {
+    Object* copy = anasCopy();
+    ASSERT_NE(copy, nullptr);
+    auto turnAna = [&](float yaw) {
+        DeviceScope scope(*peers[0]->device);
+        ana().transform().setEulerAngles(Vec3(0, yaw, 0));
+    };
+    turnAna(350);
+    world.run(2);
+    ASSERT_NEAR(Metodos::FixAngle(yawOf(*copy), 350), 350, 0.5f);
+    turnAna(10);
+    float unwrapped = 350;
+    for (int i = 0; i < 120; ++i) {
+        world.step();
+        const float now = Metodos::FixAngle(yawOf(*copy), unwrapped);
+        EXPECT_GE(now, unwrapped - 1e-3f) << "turned back the long way";
+        unwrapped = now;
+    }
+    EXPECT_NEAR(unwrapped, 370, 0.5f) << "forward through 360";
+
+    // A frame of 0.2 s or more puts the copy on the received place at once.
+    {
+        DeviceScope scope(*peers[0]->device);
+        ana().transform().setPosition(Vec3(2.0f, 0, 0.5f));
+    }
+    world.run(0.3);
+    SmoothSyncMovement* sync = copy->get<SmoothSyncMovement>();
+    {
+        DeviceScope scope(*peers[1]->device);
+        peers[1]->device->frameWith(0.25f);
+    }
+    EXPECT_EQ(copy->transform().position(), sync->CorrectPos);
+
+    // While the copy plays a state that moves it by itself, the stream moves it not, but its
+    // gait still follows.
+    AnimatorComponent* copyAnim = copy->get<AnimatorComponent>();
+    {
+        DeviceScope scope(*peers[1]->device);
+        copyAnim->setInteger("accion", 7);
+    }
+    world.run(0.5);
+    ASSERT_FALSE(copy->get<controlador>()->transmitir);
+    const Vec3 held = copy->transform().position();
+    key("W", true);
+    world.run(0.8);
+    EXPECT_LT(flat(copy->transform().position(), held), 0.05f);
+    EXPECT_GT(copyAnim->getFloat("RotarCaminar"), 0.5f);
+    key("W", false);
+    {
+        DeviceScope scope(*peers[1]->device);
+        copyAnim->setInteger("accion", 0);
+    }
+    world.run(2);
+    EXPECT_TRUE(copy->get<controlador>()->transmitir);
+    EXPECT_LT(flat(copy->transform().position(), ana().transform().position()), 0.05f) << "follows again";
+
+    // Landing: a fall shorter than the controller's 0.5 lands soft, a longer one hard.
+    struct Case {
+        float drop;
+        int aterrizar;
+    };
+    DeviceScope scope(*peers[1]->device);
+    DataMultiplayer* dm = copy->get<DataMultiplayer>();
+    for (Case c : {Case{0.1f, 2}, Case{1.0f, 1}}) {
+        const Vec3 at = copy->transform().position();
+        dm->GroundRpc(false);
+        copy->transform().setPosition(at - Vec3(0, c.drop, 0));
+        dm->GroundRpc(true);
+        EXPECT_EQ(copyAnim->getInteger("aterrizar"), c.aterrizar) << "fell " << c.drop;
+        EXPECT_TRUE(copyAnim->getBool("onGround"));
+        copy->transform().setPosition(at);
+    }
 }
 
 TEST_F(GroundRoom, AStreamRecordThatIsNotFiniteIsDroppedAndALeaverBreaksNoStep) {

@@ -304,19 +304,28 @@ TEST_F(Ground, WalkingUpTheStepsRaisesTheBodyOntoTheLanding) {
     EXPECT_TRUE(avatar->get<CharacterMovement>()->isGrounded());
 }
 
+// The scene's duration, and none at all: the head goes straight out and back, never to NaN.
 TEST_F(Ground, LookBackTurnsTheHeadWhileHeldAndBackToRestOnRelease) {
     DeviceScope scope(dev->device());
     LookBack* lb = ManageGame::mg()->lb.get();
     ASSERT_NE(lb, nullptr);
     Object* pivot = lb->ObjToRotate.get();
     ASSERT_NE(pivot, nullptr) << "the look-back has no head to turn";
-    key("Q", true);
-    dev->run(0.6f);
-    EXPECT_NEAR(Metodos::FixAngle(pivot->transform().localEulerAngles().y, 150), 150, 1);
-    key("Q", false);
-    dev->run(1.0f);
-    EXPECT_FALSE(lb->isExecute);
-    EXPECT_NEAR(Metodos::FixAngle(pivot->transform().localEulerAngles().y, 0), 0, 0.01f);
+    Object* eye = ManageGame::mg()->MainCamara->get<cam>()->camara.get();
+    ASSERT_NE(eye, nullptr);
+    for (float duration : {lb->duracion, 0.0f}) {
+        lb->duracion = duration;
+        key("Q", true);
+        dev->run(0.6f);
+        EXPECT_NEAR(Metodos::FixAngle(pivot->transform().localEulerAngles().y, 150), 150, 1) << duration;
+        EXPECT_LT(dot(eye->transform().forward(), avatar->transform().forward()), -0.8f)
+            << "the view looks back";
+        key("Q", false);
+        dev->run(1.0f);
+        EXPECT_FALSE(lb->isExecute);
+        EXPECT_NEAR(Metodos::FixAngle(pivot->transform().localEulerAngles().y, 0), 0, 0.01f) << duration;
+        EXPECT_GT(dot(eye->transform().forward(), avatar->transform().forward()), 0.99f);
+    }
 }
 
 // A low obstacle along the south wall: walking at it with the jump pressed arms the vault from
