@@ -3,6 +3,7 @@
 // scripted walk place it.
 
 #include "engine/animation/animator_components.hpp"
+#include "engine/audio/audio_source.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/physics_components.hpp"
 #include "engine/platform/application.hpp"
@@ -12,6 +13,7 @@
 #include "game/core/manage_game.hpp"
 #include "game/core/metodos.hpp"
 #include "game/player/controlador.hpp"
+#include "game/player/footsteps.hpp"
 #include "game/player/look_back.hpp"
 #include "game/player/look_camera.hpp"
 #include "game/player/proving_ground.hpp"
@@ -260,6 +262,56 @@ TEST_F(Ground, RunHeldWhileCrouchedIsRefusedUntilThePlayerStands) {
     key("R", false);
     dev->frames(1);
     EXPECT_FALSE(in->run);
+}
+
+// The walk's foot contacts play the floor's clips no closer than the walking interval; crouching
+// quiets the next ones, and its transition's own step holds the next one back.
+TEST_F(Ground, FootstepsKeepTheirIntervalAndGoQuietCrouched) {
+    DeviceScope scope(dev->device());
+    step* steps = avatar->get<step>();
+    ASSERT_NE(steps, nullptr);
+    AudioSource* source = steps->source.get();
+    ASSERT_NE(source, nullptr);
+    place(Vec3(0.4f, 0, 0.5f), 90);
+    struct Heard {
+        double at;
+        bool forced; // the crouch transition's step, played apart from the feet's own source
+        float volume;
+    };
+    std::vector<Heard> heard;
+    auto walk = [&](float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            const int before = steps->played;
+            dev->frames(1);
+            const double now = dev->device().time().time;
+            if (steps->played != before)
+                heard.push_back({now, steps->duracion - now < steps->delayRun, source->volume});
+        }
+    };
+    key("W", true);
+    walk(1.5f);
+    ASSERT_GE(heard.size(), 2u) << "no steps while walking";
+    for (size_t i = 0; i < heard.size(); ++i) {
+        EXPECT_FALSE(heard[i].forced);
+        EXPECT_FLOAT_EQ(heard[i].volume, 0.45f);
+        if (i > 0) EXPECT_GE(heard[i].at - heard[i - 1].at, steps->delayWalk - 1e-3);
+    }
+
+    heard.clear();
+    key("C", true);
+    dev->frames(1);
+    key("C", false);
+    const double pressed = dev->device().time().time;
+    walk(3.0f);
+    key("W", false);
+    EXPECT_FLOAT_EQ(steps->volumen, 0.2f);
+    auto forced = std::find_if(heard.begin(), heard.end(), [](const Heard& h) { return h.forced; });
+    ASSERT_NE(forced, heard.end()) << "the crouch transition plays a step";
+    EXPECT_NEAR(forced->at - pressed, 0.3, 0.03);
+    ASSERT_NE(forced + 1, heard.end()) << "no steps crouched";
+    EXPECT_GE((forced + 1)->at - forced->at, steps->delayRun / 1.5f - 1e-3);
+    for (auto h = forced + 1; h != heard.end(); ++h)
+        EXPECT_FLOAT_EQ(h->volume, 0.2f);
 }
 
 TEST_F(Ground, JumpLeavesTheGroundAndLandsAgain) {
