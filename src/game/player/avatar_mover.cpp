@@ -151,9 +151,14 @@ void motor::afterFrame() {
     hasSteps_ = true;
     lastStep_ = now;
     const Time& time = device().time();
-    const float alpha = clamp01(static_cast<float>((time.time - time.physicsTime) / 0.02));
+    const float alpha = clamp01(static_cast<float>((time.time - time.physicsTime) / Time::kPhysicsStep));
     const Vec3 shown = mix(previousStep_, lastStep_, alpha);
-    view->transform().setLocalPosition(transform().inverseTransformDirection(shown - now));
+    // The capsule shrinks at once; the eyes go down and up with it over a short ease.
+    const CharacterMovement* body = object().get<CharacterMovement>();
+    const float drop = body && body->isCrouched() ? body->crouchHeight - body->height : 0.0f;
+    eyeDrop_ = smoothDamp(eyeDrop_, drop, eyeDropVelocity_, 0.08f, time.deltaTime);
+    view->transform().setLocalPosition(transform().inverseTransformDirection(shown - now) +
+                                       Vec3(0, eyeDrop_, 0));
 }
 
 void motor::ThrowAway(Values parametros) {

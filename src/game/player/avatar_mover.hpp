@@ -32,7 +32,8 @@ public:
     Curve throwCurve;
     float timeEvaluateCurve = 0.5f, modifierCurve = 1;
     /// What is drawn of the avatar (camera mounts, body): kept between the last two physics
-    /// places so that motion looks smooth whatever the frame rate.
+    /// places so that motion looks smooth whatever the frame rate, and lowered with the capsule
+    /// while crouched.
     Ref<Object> drawn;
 
     void MoveCharacter(Vec3 move);
@@ -50,6 +51,7 @@ private:
     Ref<NetworkView> pv_;
     Vec3 previousStep_{0}, lastStep_{0};
     bool hasSteps_ = false;
+    float eyeDrop_ = 0, eyeDropVelocity_ = 0;
 };
 
 } // namespace qf

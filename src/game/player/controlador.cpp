@@ -16,6 +16,7 @@
 #include "game/player/avatar_mover.hpp"
 #include "game/player/floating_joystick.hpp"
 #include "game/player/footsteps.hpp"
+#include "game/player/inventory.hpp"
 #include "game/player/look_back.hpp"
 #include "game/player/look_camera.hpp"
 #include "game/player/player_health.hpp"
@@ -443,6 +444,8 @@ Routine controlador::IRotar(bool derecha) {
 // The obstacle's own side (its stand point, colliders and event list) answers the messages
 // sent here; an object that is not an obstacle simply ignores them.
 Routine controlador::IVault(Ref<Object> target) {
+    if (ManageGame* mg = game())
+        if (Inventario* iv = mg->iv.get()) iv->BlockByMision(true);
     if (Object* o = target.get()) o->sendMessage("BeginVault");
     if (cam* c = camara.get()) {
         c->SpeedAngleReset(0.4f);
@@ -465,6 +468,8 @@ Routine controlador::IVault(Ref<Object> target) {
         o->sendMessage("OnColider");
         o->sendMessage("EndVault");
     }
+    if (ManageGame* now = game())
+        if (Inventario* iv = now->iv.get()) iv->BlockByMision(false);
     if (cam* c = camara.get()) c->Reset();
     Reset();
     if (DataMultiplayer* dm = object().get<DataMultiplayer>()) dm->StopAjustarSeguir();

@@ -14,9 +14,9 @@
 #include "game/core/metodos.hpp"
 #include "game/frontend/pause_menu.hpp"
 #include "game/player/controlador.hpp"
-#include "game/player/look_back.hpp"
 #include "game/player/player_health.hpp"
 #include "game/player/touch_buttons.hpp"
+#include "game/player/weapons.hpp"
 
 #include <cmath>
 
@@ -91,9 +91,6 @@ void cam::Comenzar() {
         transform().setParent(normal, false);
         transform().setLocalPosition(Vec3(0));
         transform().setLocalEulerAngles(Vec3(0));
-        // The avatar comes after the scene, so the scene's look-back cannot name its head.
-        if (LookBack* lb = mg ? mg->lb.get() : nullptr; lb && !lb->ObjToRotate)
-            lb->ObjToRotate = Ref<Object>(&normal->object());
     }
     isInit = true;
 }
@@ -105,8 +102,12 @@ void cam::CatchUpdates() {
 }
 
 bool cam::IsAim() const {
-    // The weapon manager answers once weapons are in; until then nobody aims.
-    return false;
+    if (!weaponManage_)
+        if (controlador* c = control.get())
+            weaponManage_ = Ref<WeaponManage>(c->object().get<WeaponManage>());
+    WeaponManage* m = weaponManage_.get();
+    Weapon* w = m ? m->actualSelect.get() : nullptr;
+    return w && w->apuntando;
 }
 
 void cam::SendAngle(float angleX) {

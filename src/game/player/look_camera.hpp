@@ -11,6 +11,7 @@ namespace qf {
 
 class controlador;
 class AnimatorComponent;
+class WeaponManage;
 
 /// The look camera on the scene's main camera.
 class cam : public Component {
@@ -75,6 +76,8 @@ private:
     Routine IExitCinematica(float duracion, float anguloPlus, float specificAngle);
     Routine IResetSecondCam(float duracion, bool useSecond);
     Routine IChangePosCam(Vec3 position, float duracion);
+    /// The local avatar's weapon manager, found when first asked whether it aims.
+    mutable Ref<WeaponManage> weaponManage_;
 };
 
 } // namespace qf

@@ -5,6 +5,9 @@
 #include "game/core/manage_game.hpp"
 #include "game/player/controlador.hpp"
 #include "game/player/look_camera.hpp"
+#include "services/rooms/network_view.hpp"
+
+#include <algorithm>
 
 namespace qf {
 
@@ -17,6 +20,19 @@ void StartPlayer::Begin() {
     if (!mg) return;
     if (controlador* c = mg->jugador ? mg->jugador->get<controlador>() : nullptr) c->Comenzar();
     if (cam* look = mg->MainCamara ? mg->MainCamara->get<cam>() : nullptr) look->Comenzar();
+}
+
+void StartPlayer::onFrame() {
+    ManageGame* mg = ManageGame::mg();
+    if (!mg || !mg->IsMultiplayer) return;
+    // Each copy is released once: whatever suspends its following later is not undone here.
+    std::erase_if(released_, [](const Ref<NetworkView>& v) { return !v; });
+    for (const Ref<NetworkView>& v : mg->jugadores) {
+        if (!v || v->isMine() || std::find(released_.begin(), released_.end(), v) != released_.end())
+            continue;
+        if (controlador* c = v->object().get<controlador>()) c->transmitirPos = c->transmitirRot = true;
+        released_.push_back(v);
+    }
 }
 
 } // namespace qf

@@ -3,9 +3,14 @@
 
 #include "engine/scene/component.hpp"
 
+#include <vector>
+
 namespace qf {
 
-/// At its start, starts the local avatar's controller and the look camera.
+class NetworkView;
+
+/// At its start, starts the local avatar's controller and the look camera; online, lets every
+/// other player's avatar follow its stream once it arrives, as the end of a wake-up would.
 class StartPlayer : public Component {
 public:
     static void describe(Schema<StartPlayer>& s);
@@ -13,6 +18,10 @@ public:
 
 protected:
     void onStart() override { Begin(); }
+    void onFrame() override;
+
+private:
+    std::vector<Ref<NetworkView>> released_;
 };
 
 } // namespace qf

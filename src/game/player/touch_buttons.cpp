@@ -98,7 +98,9 @@ void inputMobile::onStart() {
 void inputMobile::onFrame() {
     if (device().app().isMobile()) return;
     Input& in = Input::of(device());
-    if (in.getKeyDown("R") || in.getKeyUp("R")) Correr(in.getKey("R"));
+    // Held, the key asks again every frame (a refused run starts once the crouch is left); an
+    // on-screen run button pressed with the mouse is left alone while the key is up.
+    if (in.getKey("R") || in.getKeyUp("R")) Correr(in.getKey("R"));
     if (in.getKeyDown("Space")) Saltar();
 }
 
