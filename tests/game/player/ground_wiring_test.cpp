@@ -279,6 +279,11 @@ TEST_F(GroundWiring, DesktopKeysPressEveryMovementButton) {
     EXPECT_FALSE(pickupButton->activeSelf());
     pickUp("/Items/Bottle1", kSouth);
     EXPECT_EQ(units(5), 1);
+    ASSERT_TRUE(mg->papel);
+    ASSERT_EQ(mg->papel->transform().children().size(), 1u) << "a pick-up says what was taken";
+    Text* said = mg->papel->transform().child(0).object().getInChildren<Text>();
+    ASSERT_NE(said, nullptr);
+    EXPECT_EQ(said->text, mg->dataBaseIv->GetObjFromList(5)->descripcion[0]);
     pickUp("/Items/Bottle2", kSouth);
     EXPECT_EQ(units(5), 2) << "a second bottle stacks on the first";
 }
