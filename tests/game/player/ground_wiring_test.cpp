@@ -46,7 +46,7 @@ bool below(const Transform& t, std::string_view ancestor) {
     return false;
 }
 
-constexpr Vec3 kSouth(0, 0, -0.9f);
+constexpr Vec3 kSouth(0, 0, -0.8f);
 
 class GroundWiring : public ::testing::Test {
 protected:
@@ -300,6 +300,13 @@ TEST_F(GroundWiring, DesktopKeysFireAimAndReloadAGunAndThrowABottle) {
         EXPECT_TRUE(hud().GetPackBot(2)->Press(name)->button->activeSelf()) << name;
 
     lookAt(Vec3(1.85f, 0, 1.5f), Vec3(1.85f, 1.4f, 3.6f));
+    // Freed to pick a stack, the pointer comes back with a click into the view, which fires nothing.
+    press("Escape");
+    ASSERT_FALSE(input().cursorLocked());
+    input().feedMouseMotion(Vec2(800, 520), Vec2(0)); // clear of the HUD
+    click(MouseButton::Left);
+    EXPECT_TRUE(input().cursorLocked());
+    EXPECT_EQ(units(1), 15);
     click(MouseButton::Right);
     EXPECT_TRUE(pistol->apuntando);
     click(MouseButton::Left);
