@@ -46,7 +46,7 @@ bool below(const Transform& t, std::string_view ancestor) {
     return false;
 }
 
-constexpr Vec3 kSouth(0, 0, -0.8f);
+constexpr Vec3 kNorth(0, 0, 0.8f);
 
 class GroundWiring : public ::testing::Test {
 protected:
@@ -114,7 +114,7 @@ protected:
         dev->run(0.1f);
     }
     /// Looks at a world item from `away` of it and takes it with the interact key. The table's
-    /// things are reached from the corridor west of it, the floor's from the south.
+    /// things are reached from the corridor west of it, the floor's from the room's side.
     void pickUp(const char* path, Vec3 away = Vec3(-0.8f, 0, 0)) {
         Object* item = dev->scene().find(path);
         ASSERT_NE(item, nullptr) << path;
@@ -277,14 +277,14 @@ TEST_F(GroundWiring, DesktopKeysPressEveryMovementButton) {
     Object* pickupButton = in.GetPackBot(1)->Press("pickup")->button.get();
     lookAt(Vec3(1.5f, 0, 1.0f), Vec3(1.85f, 2.5f, 3.6f));
     EXPECT_FALSE(pickupButton->activeSelf());
-    pickUp("/Items/Bottle1", kSouth);
+    pickUp("/Items/Bottle1", kNorth);
     EXPECT_EQ(units(5), 1);
     ASSERT_TRUE(mg->papel);
     ASSERT_EQ(mg->papel->transform().children().size(), 1u) << "a pick-up says what was taken";
     Text* said = mg->papel->transform().child(0).object().getInChildren<Text>();
     ASSERT_NE(said, nullptr);
     EXPECT_EQ(said->text, mg->dataBaseIv->GetObjFromList(5)->descripcion[0]);
-    pickUp("/Items/Bottle2", kSouth);
+    pickUp("/Items/Bottle2", kNorth);
     EXPECT_EQ(units(5), 2) << "a second bottle stacks on the first";
 }
 
@@ -320,7 +320,7 @@ TEST_F(GroundWiring, DesktopKeysFireAimAndReloadAGunAndThrowABottle) {
     EXPECT_EQ(units(1), 15);
     EXPECT_EQ(units(2), spare - 2);
 
-    pickUp("/Items/Bottle1", kSouth);
+    pickUp("/Items/Bottle1", kNorth);
     takeOut(5);
     EXPECT_FALSE(hud().GetPackBot(2)->Press("fire")->button->activeSelf())
         << "the gun's buttons went with it";
