@@ -117,6 +117,7 @@ void registerPlayerTypes(TypeRegistry& r) {
     r.add<handleIk>("handleIk");
     r.add<IKHandle>("IKHandle");
     r.add<myObject>("myObject");
+    r.add<BodyNodeLink>("BodyNodeLink");
     r.add<Posicionar>("Posicionar");
     r.add<PosHelper>("PosHelper");
     r.add<SetPos>("SetPos");

@@ -6,6 +6,7 @@
 #include "bake/recipe.hpp"
 #include "engine/base/clock.hpp"
 #include "engine/engine_types.hpp"
+#include "engine/physics/physics_components.hpp"
 #include "engine/render/baked_light.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/render/renderer.hpp"
@@ -33,7 +34,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Raise whenever the same scene would bake to other bytes.
-constexpr int kLightVersion = 1;
+constexpr int kLightVersion = 2;
 constexpr const char* kStampFile = ".light-stamp";
 constexpr int kMaxMapSize = 512;
 constexpr size_t kMaxProbes = 4096;
@@ -155,6 +156,14 @@ void allObjects(Object& o, std::vector<Object*>& out) {
         allObjects(c->object(), out);
 }
 
+// Whatever a dynamic body carries is lit by the probes; baked in, it would leave its shadow where
+// it first lay once it is picked up or knocked over.
+bool moves(const Object& o) {
+    for (const Transform* t = &o.transform(); t; t = t->parent())
+        if (const Rigidbody* body = t->object().get<Rigidbody>(); body && !body->isKinematic) return true;
+    return false;
+}
+
 } // namespace
 
 std::vector<std::string> bakeSceneLight(Scene& scene, const LightStageOptions& options, bool& traced,
@@ -176,7 +185,7 @@ std::vector<std::string> bakeSceneLight(Scene& scene, const LightStageOptions& o
     bool anyReceiver = false;
     for (Renderer* r : rs->renderers) {
         auto* mr = dynamic_cast<MeshRenderer*>(r);
-        if (!mr || !mr->mesh || mr->mesh->skinned()) continue;
+        if (!mr || !mr->mesh || mr->mesh->skinned() || moves(mr->object())) continue;
         if (mr->lightmapIndex >= 0 && mr->mesh->uv2.empty()) {
             errors.push_back(
                 fmt::format("{}: {} has a light-map index but its mesh has no light-map coordinates", where,

@@ -163,15 +163,17 @@ bool DesktopFingers::bindingPressed(const Input& input, const DesktopKeyMap::Bin
 
 void DesktopFingers::step(Input& input, Vec2 screen) {
     if (input.getKeyDown(map_.freePointerKey)) input.setPointerCaptured(!input.cursorLocked());
-    // A click into the game view takes the pointer back, unless something asked for it.
-    if (!input.cursorLocked() && !input.pointerRequested() && input.getMouseButtonDown(MouseButton::Left)) {
+    // A click into the game view takes the pointer back, unless something asked for it. That click
+    // only takes it back: it does not also fire or aim.
+    const bool wasLocked = input.cursorLocked();
+    if (!wasLocked && !input.pointerRequested() && input.getMouseButtonDown(MouseButton::Left)) {
         const auto& over = input.overInterface();
         if (!over || !over(input.mousePosition())) input.setPointerCaptured(true);
     }
     bool locked = input.cursorLocked();
     stepStick(input, screen);
     stepLook(input, screen, locked);
-    stepButtons(input, locked);
+    stepButtons(input, locked && wasLocked);
 }
 
 void DesktopFingers::stepStick(Input& input, Vec2 screen) {

@@ -281,4 +281,55 @@ void myObject::ResetAll() {
     actualPackHand = nullptr;
 }
 
+// --- nodes of the body model -----------------------------------------------------------------
+
+void BodyNodeLink::describe(Schema<BodyNodeLink>& s) {
+    s.field("mountOn", &BodyNodeLink::mountOn);
+    s.field("adopt", &BodyNodeLink::adopt);
+}
+
+namespace {
+
+// The last node of that name, nearest first: the model file's emptied root stays behind under
+// its own name, which a mesh node may share, and it comes before the nodes it gave up.
+Transform* findBelow(Transform& root, std::string_view name, const Transform& skip) {
+    std::vector<Transform*> queue{&root};
+    Transform* found = nullptr;
+    for (size_t i = 0; i < queue.size() && !found; ++i) {
+        const size_t levelEnd = queue.size();
+        for (size_t k = i; k < levelEnd; ++k)
+            for (Transform* c : queue[k]->children()) {
+                if (c == &skip) continue;
+                if (c->object().name() == name) found = c;
+                queue.push_back(c);
+            }
+        i = levelEnd - 1;
+    }
+    return found;
+}
+
+} // namespace
+
+void BodyNodeLink::onCreate() {
+    Transform* owner = transform().parent();
+    while (owner && !owner->object().get<AnimatorComponent>())
+        owner = owner->parent();
+    if (!owner) {
+        log::warning("\"{}\": no body above it to join", object().path());
+        return;
+    }
+    if (!mountOn.empty()) {
+        if (Transform* node = findBelow(*owner, mountOn, transform()))
+            transform().setParent(node, false);
+        else
+            log::warning("\"{}\": the body has no node \"{}\"", object().path(), mountOn);
+    }
+    if (!adopt.empty()) {
+        if (Transform* node = findBelow(*owner, adopt, transform()))
+            node->setParent(&transform(), false);
+        else
+            log::warning("\"{}\": the body has no node \"{}\"", object().path(), adopt);
+    }
+}
+
 } // namespace qf

@@ -151,4 +151,18 @@ protected:
     void onDisable() override;
 };
 
+/// Joins its object to a node made by the avatar's body model. Those nodes are made as the avatar is
+/// created, after scene references are resolved, so they are named here and found when this object
+/// is created, below the nearest ancestor with an animator: `mountOn` puts this object under that
+/// node, keeping its local offset (a weapon in a hand); `adopt` takes that node under this object
+/// (a body mesh, then shown and hidden with it).
+class BodyNodeLink : public Component {
+public:
+    static void describe(Schema<BodyNodeLink>& s);
+    std::string mountOn, adopt;
+
+protected:
+    void onCreate() override;
+};
+
 } // namespace qf

@@ -217,9 +217,10 @@ TEST_F(Ground, AimingTurnsTheViewAtTheWeaponSensitivityFromTheSameFrame) {
     DeviceScope scope(dev->device());
     cam* c = ManageGame::mg()->MainCamara->get<cam>();
     ASSERT_NE(c->sensibilidadWeapon, c->sensibilidadNormal);
-    WeaponManage& manager = avatar->add<WeaponManage>();
+    WeaponManage* manager = avatar->get<WeaponManage>();
+    if (!manager) manager = &avatar->add<WeaponManage>();
     Pistol& weapon = dev->scene().create("Pistol", &avatar->transform()).add<Pistol>();
-    manager.actualSelect = Ref<Weapon>(&weapon);
+    manager->actualSelect = Ref<Weapon>(&weapon);
     dev->frames(1);
     EXPECT_EQ(c->sensibilidad, c->sensibilidadNormal);
     weapon.apuntando = true;
