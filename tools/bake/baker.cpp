@@ -2,6 +2,7 @@
 
 #include "bake/body.hpp"
 #include "bake/clips.hpp"
+#include "bake/icon.hpp"
 #include "bake/light_stage.hpp"
 #include "bake/prop.hpp"
 #include "bake/room.hpp"
@@ -42,6 +43,7 @@ struct Kind {
 constexpr Kind kKinds[] = {
     {"texture", 2, bakeTexture}, {"sound", 1, bakeSound}, {"prop", 2, bakeProp},
     {"room", 2, bakeRoom},       {"body", 2, bakeBody},   {"clips", 1, bakeClips},
+    {"icon", 1, bakeIcon},
 };
 
 constexpr const char* kStateFile = ".bake-state";

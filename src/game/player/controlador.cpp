@@ -15,6 +15,7 @@
 #include "game/network/data_multiplayer.hpp"
 #include "game/player/avatar_mover.hpp"
 #include "game/player/floating_joystick.hpp"
+#include "game/network/name_tags.hpp"
 #include "game/player/footsteps.hpp"
 #include "game/player/look_back.hpp"
 #include "game/player/look_camera.hpp"
@@ -100,6 +101,8 @@ void controlador::onStart() {
     if (mg && mg->MainCamara) camara = Ref<cam>(mg->MainCamara->get<cam>());
     estaRotando = false;
     falling = true;
+    if (mg && mg->IsMultiplayer && mg->pointerM && pv && pv->owner())
+        mg->pointerM->CreatePointerName(pv->owner()->nickname, canvasName.get(), true);
     if (Object* label = canvasName.get()) {
         const Player* owner = pv ? pv->owner() : nullptr;
         Transform& t = label->transform();
