@@ -21,9 +21,11 @@
 namespace qf {
 
 namespace {
-bool enterHeld(Device& device) {
-    const Input& in = Input::of(device);
-    return in.getKey("return") || in.getKey("keypad enter");
+/// Return or keypad Enter is down as the edit ends. The field holds the keyboard until then, so
+/// it is the field that saw the key.
+bool enterHeld(const InputField& field) {
+    const Input& in = Input::of(field.device());
+    return field.submitted() || in.getKey("return") || in.getKey("keypad enter");
 }
 } // namespace
 
@@ -85,7 +87,7 @@ void ControlChat::ShowMsm(const std::string& line) {
                                 parent ? parent->rotation() : kIdentity, parent);
     if (!made) return;
     made->transform().setLocalScale(Vec3(1));
-    if (Text* t = made->getInChildren<Text>()) t->text = line;
+    if (Text* t = made->getInChildren<Text>(true)) t->text = line; // the panel may be closed
     mensajes.emplace_back(*made);
 }
 
@@ -97,7 +99,7 @@ void ControlChat::send() {
 }
 
 void ControlChat::OnEnterSend() {
-    if (inputFieldChat && enterHeld(device())) send();
+    if (inputFieldChat && enterHeld(*inputFieldChat)) send();
 }
 
 void ControlChat::OnClickSend() {
@@ -154,7 +156,7 @@ void ManagerChat::onGetMessages(const std::string& channelName, const std::vecto
 
 void ManagerChat::OnEnterSend() {
     InputField* field = inputFieldChat.get();
-    if (!field || !enterHeld(device())) return;
+    if (!field || !enterHeld(*field)) return;
     SendMsm(field->text());
     field->setText("");
 }
