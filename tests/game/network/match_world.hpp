@@ -60,6 +60,7 @@ public:
     Seat& operator[](size_t i) { return *seats_[i]; }
     size_t size() const { return seats_.size(); }
     RoomWorld& world() { return world_; }
+    ContentLibrary* library() { return library_.get(); }
 
     /// A finger taps the middle of an element of seat i's match HUD.
     void tap(size_t i, const std::string& path);
