@@ -80,6 +80,7 @@ void OnlineSession::start() {
     if (!probe_) return fail(error);
     client_ = std::make_unique<RoomClient>(device_, *host_, config_.client);
     client_->setNickname(numberedNickname(config_.name, device_.random()));
+    client_->joinedRoom.subscribe(this, [this] { reloadOnline(); });
 
     probePeer_ = probe_->connect(address_.host, address_.port);
     if (!probePeer_) return fail("cannot start a connection to " + address_.host);
@@ -190,6 +191,11 @@ void OnlineSession::follow() {
         break;
     case Phase::InRoom:
         if (!c.inRoom()) return fail("left the room");
+        // The scene was built online at the start of this frame: what the room said can come in.
+        if (reloading_ && &device_.scene() != sceneLeft_) {
+            reloading_ = false;
+            c.isMessageQueueRunning = true;
+        }
         break;
     default:
         return;
@@ -201,6 +207,16 @@ void OnlineSession::follow() {
         roster_ = roster;
         log::info("room {}: {}", c.room().name, roster);
     }
+}
+
+void OnlineSession::reloadOnline() {
+    // The scene the game started with was built alone; it is built again as an online one, and
+    // the room's messages (players, their avatars) wait for it as during any scene load.
+    SaveLoad::state().multijugador = true;
+    sceneLeft_ = &device_.scene();
+    if (!device_.loadScene(device_.scene().buildIndex())) return;
+    client_->isMessageQueueRunning = false;
+    reloading_ = true;
 }
 
 void OnlineSession::fail(std::string why) {

@@ -13,6 +13,7 @@
 namespace qf {
 
 class Device;
+class Scene;
 class LocalServer;
 class Random;
 
@@ -59,6 +60,7 @@ private:
     void connect();
     void follow();
     void fail(std::string why);
+    void reloadOnline();
 
     Device& device_;
     OnlineConfig config_;
@@ -73,6 +75,8 @@ private:
     std::unique_ptr<net::Host> host_;
     std::unique_ptr<RoomClient> client_;
     std::string roster_; // the room's players as last logged
+    bool reloading_ = false;
+    const Scene* sceneLeft_ = nullptr; // only compared, never read: the scene being replaced
     std::shared_ptr<bool> alive_;
 };
 

@@ -106,7 +106,7 @@ TEST(VoiceControls, OnAPhoneTheMicrophoneWaitsForThePermissionAndARefusalIsRemem
     EXPECT_EQ(icon(m[1], "Micro"), "icons/micro_off.png");
 
     // After the refusal, and in a new game scene that reads the stored key, the denied dialog.
-    m.tap(0, "Hud/Voice/Micro/TurnOff");
+    EXPECT_TRUE(m[0].at("Hud/Voice/Micro/TurnOn").activeSelf()) << "the microphone is still off";
     m.tap(0, "Hud/Voice/Micro/TurnOn");
     EXPECT_TRUE(m[0].at("Hud/Voice/Dialog/Window/Denied").activeSelf());
     EXPECT_FALSE(m[0].at("Hud/Voice/Dialog/Window/Request").activeSelf());
@@ -131,7 +131,6 @@ TEST(VoiceControls, OnAPhoneTheMicrophoneWaitsForThePermissionAndARefusalIsRemem
     }
 
     // The microphone turned on once granted.
-    m.tap(1, "Hud/Voice/Micro/TurnOff");
     m.tap(1, "Hud/Voice/Micro/TurnOn");
     EXPECT_TRUE(m[1].peer->microphone->isCapturing());
     EXPECT_EQ(icon(m[1], "Micro"), "icons/micro_on.png");
