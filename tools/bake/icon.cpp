@@ -25,7 +25,8 @@ float polygonDistance(Vec2 p, const std::vector<Vec2>& points) {
     for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
         Vec2 a = points[j], b = points[i];
         d = std::min(d, segmentDistance(p, a, b));
-        if ((b.y > p.y) != (a.y > p.y) && p.x < (a.x - b.x) * (p.y - b.y) / (a.y - b.y) + b.x) inside = !inside;
+        if ((b.y > p.y) != (a.y > p.y) && p.x < (a.x - b.x) * (p.y - b.y) / (a.y - b.y) + b.x)
+            inside = !inside;
     }
     return inside ? -d : d;
 }

@@ -42,7 +42,8 @@ void Traductor::onStart() {
 }
 
 void Traductor::onEnable() {
-    if (ManageEvent* hub = ManageEvent::eventos()) hub->UpdateLanguage.subscribe(this, &Traductor::Actualizar);
+    if (ManageEvent* hub = ManageEvent::eventos())
+        hub->UpdateLanguage.subscribe(this, &Traductor::Actualizar);
     if (isFisrtTime)
         isFisrtTime = false;
     else

@@ -22,7 +22,8 @@ void pausa::describe(Schema<pausa>& s) {
 }
 
 void pausa::onCreate() {
-    if (RoomClient* client = RoomClient::of(device())) client->disconnected.subscribe(this, &pausa::Disconnected);
+    if (RoomClient* client = RoomClient::of(device()))
+        client->disconnected.subscribe(this, &pausa::Disconnected);
 }
 
 void pausa::onDestroy() {

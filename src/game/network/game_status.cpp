@@ -127,7 +127,8 @@ void GameStatus::CreateScoreList() {
     if (!client) return;
     int added = 0;
     for (const Player& p : client->players()) {
-        bool known = std::any_of(score.begin(), score.end(), [&](const PlayerScore& s) { return s.name == p.nickname; });
+        bool known = std::any_of(score.begin(), score.end(),
+                                 [&](const PlayerScore& s) { return s.name == p.nickname; });
         if (!known) score.push_back({p.nickname, ++added});
     }
 }

@@ -83,7 +83,8 @@ void PointerManage::describe(Schema<PointerManage>& s) {
 }
 
 void PointerManage::onEnable() {
-    if (ManageEvent* hub = ManageEvent::eventos()) hub->PlayerLeftRoom.subscribe(this, &PointerManage::PlayerLeft);
+    if (ManageEvent* hub = ManageEvent::eventos())
+        hub->PlayerLeftRoom.subscribe(this, &PointerManage::PlayerLeft);
 }
 
 void PointerManage::onDisable() {

@@ -1,6 +1,6 @@
 #include "engine/input/input.hpp"
-#include "engine/ui/input_field.hpp"
 #include "engine/scene/object.hpp"
+#include "engine/ui/input_field.hpp"
 #include "engine/ui/markup.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/utf8.hpp"

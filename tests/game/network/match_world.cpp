@@ -87,7 +87,8 @@ MatchWorld::MatchWorld(int maxPlayers, double latency)
     , world_(slowLink(latency)) {
     const char* dir = std::getenv("QUILLFEN_CONTENT");
     if (!dir) throw std::runtime_error("QUILLFEN_CONTENT is not set");
-    library_ = std::make_unique<ContentLibrary>(content_.types, dir, std::vector<std::string>{QUILLFEN_ASSETS_DIR});
+    library_ =
+        std::make_unique<ContentLibrary>(content_.types, dir, std::vector<std::string>{QUILLFEN_ASSETS_DIR});
     std::string error;
     if (!library_->open(error)) throw std::runtime_error(error);
     if (!world_.startServer()) throw std::runtime_error("the server did not start");
@@ -106,8 +107,10 @@ bool MatchWorld::buildScene(Seat& seat, bool online) {
     DeviceScope scope(device);
     device.app().setScreenSize(1280, 720);
     SaveLoad::state().nombre = seat.peer->nickname;
-    seat.mg = &buildGameScene(device, content_, {.playerId = "Bruno", .online = online,
-                                                  .configure = [](ManageGame& mg) { mg.textClone = "ui/notice_line"; }});
+    seat.mg = &buildGameScene(device, content_,
+                              {.playerId = "Bruno", .online = online, .configure = [](ManageGame& mg) {
+                                   mg.textClone = "ui/notice_line";
+                               }});
     // From here on the game copies the real templates: message lines, chat lines, name tags.
     setTemplateSource(device, library_.get());
     Object& camera = *seat.mg->MainCamara;
@@ -127,12 +130,13 @@ bool MatchWorld::buildScene(Seat& seat, bool online) {
 bool MatchWorld::join(const std::string& nickname, bool settle) {
     RoomWorld::Peer& p = world_.add(nickname);
     Device* device = p.device.get();
-    p.client->setSpawner([device](std::string_view name, Vec3 pos, Quat rot, const std::function<void(Object&)>& before) {
-        return makeNetObject(*device, name, pos, rot, [&](Object& o) {
-            if (before) before(o);
-            dress(o);
+    p.client->setSpawner(
+        [device](std::string_view name, Vec3 pos, Quat rot, const std::function<void(Object&)>& before) {
+            return makeNetObject(*device, name, pos, rot, [&](Object& o) {
+                if (before) before(o);
+                dress(o);
+            });
         });
-    });
     {
         chat::HostChatLinks* links = p.chatLinks.get();
         ChatService& service = device->local<ChatService>();

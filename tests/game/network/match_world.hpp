@@ -67,7 +67,9 @@ public:
     /// Seat i types into a field it has tapped and presses Return.
     void type(size_t i, const std::string& text);
     void run(double seconds) { world_.run(seconds); }
-    bool runUntil(const std::function<bool()>& done, double seconds) { return world_.runUntil(done, seconds); }
+    bool runUntil(const std::function<bool()>& done, double seconds) {
+        return world_.runUntil(done, seconds);
+    }
 
     /// Device i's copy of the avatar of seat j.
     Object* copyOf(size_t i, size_t j) const;

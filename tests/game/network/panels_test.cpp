@@ -24,7 +24,8 @@ TEST(MatchPanels, FixedTextsFollowTheLanguageAndAHiddenPanelCatchesUpWhenShown) 
         const char* leave;
     };
     for (Row row : {Row{1, "Sala de espera", "Enviar", "Abandonar la partida"},
-                    Row{2, "Лобби", "Отправить", "Покинуть игру"}, Row{3, "Sala de espera", "Enviar", "Sair da partida"},
+                    Row{2, "Лобби", "Отправить", "Покинуть игру"},
+                    Row{3, "Sala de espera", "Enviar", "Sair da partida"},
                     Row{0, "Lobby", "Send", "Leave the match"}}) {
         {
             DeviceScope scope(ana.device());

@@ -8,8 +8,9 @@
 #include "game/player/controlador.hpp"
 #include "services/rooms/room_client.hpp"
 
-#include <algorithm>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace qf::test {
 
