@@ -119,3 +119,20 @@ TEST(Lobby, TheStartGoesOnWhenTheMasterLeavesBeforeItTookEffect) {
 }
 
 } // namespace qf::test
+
+namespace qf::test {
+
+TEST(PauseMenu, ALostConnectionShowsItsPanelButLeavingOnPurposeDoesNot) {
+    MatchWorld m(4);
+    ASSERT_TRUE(m.join("Ana417"));
+    ASSERT_TRUE(m.join("Bea530"));
+    m.tap(1, "Hud/Pause/Open");
+    m.tap(1, "Hud/Pause/Menu/Window/Leave");
+    m.world().killServer();
+    ASSERT_TRUE(m.runUntil([&] { return !m[0].peer->client->isConnected(); }, 15));
+    m.run(0.1);
+    EXPECT_TRUE(m[0].at("Hud/Pause/Lost").activeSelf());
+    EXPECT_FALSE(m[1].at("Hud/Pause/Lost").activeSelf()) << "the one who left";
+}
+
+} // namespace qf::test
