@@ -20,15 +20,9 @@
 namespace qf {
 
 namespace {
-void fire(const Ref<Eventos>& list) {
-    if (Eventos* e = list.get()) e->Accion();
-}
-
-RoomClient* onlineRoom(Device& device) {
+RoomClient* onlineRoom() {
     ManageGame* mg = ManageGame::mg();
-    if (!mg || !mg->IsMultiplayer) return nullptr;
-    RoomClient* client = RoomClient::of(device);
-    return client && client->inRoom() ? client : nullptr;
+    return mg ? mg->room() : nullptr;
 }
 
 bool isOnline() {
@@ -91,7 +85,7 @@ void GameStatus::StartGame() {
     if (!mg || mg->startGame != 0) return;
     log::info("comenzo el juego");
     if (mg->IsMultiplayer) {
-        RoomClient* client = onlineRoom(device());
+        RoomClient* client = onlineRoom();
         if (!client || !client->isMasterClient()) return; // the others wait for "G"
         fire(EmpezoElJuegoOnline);
         mg->RoomStatus(true);
@@ -105,7 +99,7 @@ void GameStatus::StartGame() {
 }
 
 void GameStatus::CatchStatusGames(const net::Properties& changed) {
-    RoomClient* client = onlineRoom(device());
+    RoomClient* client = onlineRoom();
     ManageGame* mg = ManageGame::mg();
     if (!mg || (client && client->isMasterClient())) return;
     auto g = changed.find("G");
@@ -123,7 +117,7 @@ void GameStatus::CreateScoreList() {
         score.push_back({ManageGame::mg()->playerName, 1});
         return;
     }
-    RoomClient* client = onlineRoom(device());
+    RoomClient* client = onlineRoom();
     if (!client) return;
     int added = 0;
     for (const Player& p : client->players()) {
@@ -143,7 +137,7 @@ void GameStatus::removeWaitingNotice() {
 }
 
 void GameStatus::ManageTextWaitPlayers() {
-    RoomClient* client = onlineRoom(device());
+    RoomClient* client = onlineRoom();
     ManageGame* mg = ManageGame::mg();
     if (!client || !mg) return;
     if (mg->startGame == 1) {

@@ -20,20 +20,10 @@
 namespace qf {
 
 namespace {
-void fire(const Ref<Eventos>& list) {
-    if (Eventos* e = list.get()) e->Accion();
-}
-
 void placeAt(Transform& t, const Object& point) {
     t.setPositionAndRotation(point.transform().position(), point.transform().rotation());
 }
 
-RoomClient* onlineRoom(const Component& c) {
-    ManageGame* mg = ManageGame::mg();
-    if (!mg || !mg->IsMultiplayer) return nullptr;
-    RoomClient* client = RoomClient::of(c.device());
-    return client && client->inRoom() ? client : nullptr;
-}
 } // namespace
 
 void PointLobby::describe(Record<PointLobby>& r) {
@@ -182,16 +172,16 @@ void StartGame::begin(const std::string& sender) {
 }
 
 void StartGame::CompletePlayer(int) {
-    RoomClient* client = onlineRoom(*this);
     ManageGame* mg = ManageGame::mg();
-    if (!client || !mg || !client->isMasterClient()) return;
+    RoomClient* client = mg ? mg->room() : nullptr;
+    if (!client || !client->isMasterClient()) return;
     if (mg->CantidadDeJugadores() >= client->room().maxPlayers) Interactuar();
 }
 
 void StartGame::MasterClientSwitch(const Player&) {
-    RoomClient* client = onlineRoom(*this);
     ManageGame* mg = ManageGame::mg();
-    if (!client || !mg || !client->isMasterClient() || mg->startGame != 0) return;
+    RoomClient* client = mg ? mg->room() : nullptr;
+    if (!client || !client->isMasterClient() || mg->startGame != 0) return;
     if (owner.empty() && disponible) return;
     log::info("the start is sent again by the new master");
     owner.clear();

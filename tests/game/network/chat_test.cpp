@@ -14,26 +14,10 @@ namespace qf::test {
 namespace {
 constexpr Vec4 kCyan{0, 1, 1, 1};
 
-/// What a marked-up text shows, and the colour of each shown character.
-struct Shown {
-    std::string text;
-    std::vector<Vec4> colours;
-};
-Shown show(const std::string& markup) {
-    Shown out;
-    std::u32string chars;
-    for (const StyledChar& c : parseMarkup(markup, true, Vec4(1))) {
-        chars.push_back(c.ch);
-        out.colours.push_back(c.color);
-    }
-    out.text = utf8::encode(chars);
-    return out;
-}
-
 std::vector<std::string> shownLines(MatchWorld::Seat& s) {
     std::vector<std::string> out;
     for (const std::string& line : s.texts("Hud/Chat/Panel/Lines"))
-        out.push_back(show(line).text);
+        out.push_back(shownText(line).text);
     return out;
 }
 
@@ -54,7 +38,7 @@ TEST(Chat, LinesReachEveryDeviceInOneOrderWithNamesAndTextsShownLiterally) {
 
     say(m, 0, "<color=#ff0000ff>red</color> & more");
     m.run(0.3);
-    Shown line = show(m[1].texts("Hud/Chat/Panel/Lines").at(0));
+    ShownText line = shownText(m[1].texts("Hud/Chat/Panel/Lines").at(0));
     ASSERT_EQ(line.text, "Ana: <color=#ff0000ff>red</color> & more") << "typed markup does nothing";
     EXPECT_EQ(line.colours[0], kCyan) << "the name is cyan";
     EXPECT_EQ(line.colours.back(), Vec4(1)) << "the typed text keeps the line's colour";
@@ -153,7 +137,7 @@ TEST(ChannelChat, MessagesOfTheChannelReachEveryAreaLiterallyAndEmptyOnesAreNotS
     m.run(0.5);
     for (size_t s = 0; s < 2; ++s) {
         const std::string& area = m[s].get<Text>("Hud/Chat/Panel/ChannelArea").text;
-        EXPECT_EQ(show(area).text, "\n <b>Ana</b>417: <color=#ff0000ff>hi</color>")
+        EXPECT_EQ(shownText(area).text, "\n <b>Ana</b>417: <color=#ff0000ff>hi</color>")
             << "the stored name is the user id; the empty send published nothing (device " << s << ")";
     }
 }

@@ -75,8 +75,7 @@ TEST(Lobby, ALeaverFreesTheirPlaceAndTheNextArrivalTakesTheFirstFreeOne) {
         ASSERT_EQ(m[0].lobby().points[2].owner, "Cai288");
     }
     // Bea leaves through her pause menu.
-    m.tap(1, "Hud/Pause/Open");
-    m.tap(1, "Hud/Pause/Menu/Window/Leave");
+    m.leave(1);
     ASSERT_TRUE(m.runUntil([&] { return m[0].mg->CantidadDeJugadores() == 2; }, 5));
     EXPECT_FALSE(m[1].at("Hud/Pause/Lost").activeSelf()) << "leaving on purpose shows no lost connection";
     {
@@ -126,8 +125,7 @@ TEST(PauseMenu, ALostConnectionShowsItsPanelButLeavingOnPurposeDoesNot) {
     MatchWorld m(4);
     ASSERT_TRUE(m.join("Ana417"));
     ASSERT_TRUE(m.join("Bea530"));
-    m.tap(1, "Hud/Pause/Open");
-    m.tap(1, "Hud/Pause/Menu/Window/Leave");
+    m.leave(1);
     m.world().killServer();
     ASSERT_TRUE(m.runUntil([&] { return !m[0].peer->client->isConnected(); }, 15));
     m.run(0.1);

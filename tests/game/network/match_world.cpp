@@ -5,8 +5,10 @@
 #include "engine/render/camera.hpp"
 #include "engine/scene/scene_files.hpp"
 #include "engine/scene/transform.hpp"
+#include "engine/ui/markup.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
+#include "engine/ui/utf8.hpp"
 #include "game/core/manage_game.hpp"
 #include "game/core/manage_objects.hpp"
 #include "game/core/save_load.hpp"
@@ -207,6 +209,22 @@ void MatchWorld::type(size_t i, const std::string& text) {
     world_.step();
     in.feedKey("return", false);
     world_.step();
+}
+
+void MatchWorld::leave(size_t i) {
+    tap(i, "Hud/Pause/Open");
+    tap(i, "Hud/Pause/Menu/Window/Leave");
+}
+
+ShownText shownText(const std::string& markup) {
+    ShownText out;
+    std::u32string chars;
+    for (const StyledChar& c : parseMarkup(markup, true, Vec4(1))) {
+        chars.push_back(c.ch);
+        out.colours.push_back(c.color);
+    }
+    out.text = utf8::encode(chars);
+    return out;
 }
 
 Object* MatchWorld::copyOf(size_t i, size_t j) const {

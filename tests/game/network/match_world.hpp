@@ -23,6 +23,13 @@ class VoiceManager;
 
 namespace test {
 
+/// What a marked-up text shows, character by character, and each character's colour.
+struct ShownText {
+    std::string text;
+    std::vector<Vec4> colours;
+};
+ShownText shownText(const std::string& markup);
+
 class MatchWorld {
 public:
     struct Seat {
@@ -66,6 +73,8 @@ public:
     void tap(size_t i, const std::string& path);
     /// Seat i types into a field it has tapped and presses Return.
     void type(size_t i, const std::string& text);
+    /// Seat i leaves the match through its pause menu.
+    void leave(size_t i);
     void run(double seconds) { world_.run(seconds); }
     bool runUntil(const std::function<bool()>& done, double seconds) {
         return world_.runUntil(done, seconds);

@@ -69,8 +69,7 @@ TEST(NameTags, ALeaverLosesTheirTagOnEveryDeviceAndOfflineThereAreNone) {
     ASSERT_TRUE(m.join("Bea530"));
     ASSERT_TRUE(m.join("Cai288"));
     m.run(0.3);
-    m.tap(1, "Hud/Pause/Open");
-    m.tap(1, "Hud/Pause/Menu/Window/Leave");
+    m.leave(1);
     m.run(0.5);
     for (size_t i : {0u, 2u}) {
         DeviceScope scope(m[i].device());

@@ -17,27 +17,15 @@ namespace qf::test {
 namespace {
 constexpr const char* kWaiting = "Waiting for other players...";
 
-std::string plain(const std::string& markup) {
-    std::u32string chars;
-    for (const StyledChar& c : parseMarkup(markup, true, Vec4(1)))
-        chars.push_back(c.ch);
-    return utf8::encode(chars);
-}
-
 std::vector<std::string> notices(MatchWorld::Seat& s) {
     std::vector<std::string> out;
     for (const std::string& t : s.texts("Hud/Notices"))
-        out.push_back(plain(t));
+        out.push_back(shownText(t).text);
     return out;
 }
 
 size_t count(const std::vector<std::string>& lines, const std::string& line) {
     return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
-}
-
-void leave(MatchWorld& m, size_t i) {
-    m.tap(i, "Hud/Pause/Open");
-    m.tap(i, "Hud/Pause/Menu/Window/Leave");
 }
 } // namespace
 
@@ -56,7 +44,7 @@ TEST(MatchStatus, JoinAndLeaveNoticesAndAWaitingNoticeThatComesBackAndStays) {
     EXPECT_EQ(count(seen, "Bea joined the match"), 1u);
     EXPECT_EQ(notices(m[1]), std::vector<std::string>{}) << "the joiner is not alone: no waiting notice";
 
-    leave(m, 1);
+    m.leave(1);
     m.run(0.5);
     seen = notices(m[0]);
     EXPECT_EQ(count(seen, "Bea left the match"), 1u);
@@ -91,7 +79,7 @@ TEST(MatchStatus, AnEscapedPlayerIsAnnouncedInGreenPutAwayAndTheirLeavingSaysThe
     EXPECT_TRUE(m[1].status().ListPlayerfinish.empty()) << "a player's own status is not news to them";
 
     m.run(3.5);
-    leave(m, 1);
+    m.leave(1);
     m.run(0.5);
     EXPECT_EQ(count(notices(m[0]), "Bea escaped"), 1u);
     EXPECT_EQ(count(notices(m[0]), "Bea left the match"), 0u);
