@@ -17,7 +17,7 @@ bool near(Vec3 a, Vec3 b) {
 }
 
 Vec3 placeOf(MatchWorld::Seat& s, const std::string& name) {
-    return s.at("Lobby/Places/" + name).transform().position();
+    return s.at("Lobby/Stage/Places/" + name).transform().position();
 }
 
 std::string shown(const MatchWorld::Seat& s, const std::string& path) {
@@ -39,7 +39,7 @@ TEST(Lobby, PlayersGatherOnThePlacesAndTheFullRoomStartsTheMatchOnEveryDevice) {
         EXPECT_EQ(m[i].mg->startGame, 0) << "two of three: no start";
         EXPECT_TRUE(m[i].start().owner.empty());
         EXPECT_EQ(shown(m[i], "Hud/LobbyPanel/Count"), "2");
-        EXPECT_TRUE(m[i].at("Lobby/Camera").activeSelf());
+        EXPECT_TRUE(m[i].at("Lobby/Stage/Camera").activeSelf());
     }
 
     ASSERT_TRUE(m.join("Cai288"));
@@ -54,13 +54,23 @@ TEST(Lobby, PlayersGatherOnThePlacesAndTheFullRoomStartsTheMatchOnEveryDevice) {
     for (size_t i = 0; i < 3; ++i) {
         DeviceScope scope(m[i].device());
         EXPECT_EQ(m[i].start().owner, "Ana417") << "the master's start, on device " << i;
-        EXPECT_FALSE(m[i].at("Lobby/Camera").activeSelf()) << "the start list put the lobby away";
+        EXPECT_FALSE(m[i].at("Lobby/Stage/Camera").activeSelf()) << "the start list put the lobby away";
         EXPECT_FALSE(m[i].at("Hud/LobbyPanel").activeSelf());
         EXPECT_EQ(m[i].status().score.size(), 3u);
         EXPECT_FALSE(m[i].peer->client->room().open) << "the master closed the room";
     }
     // The room-closed notice, once, in every language's place: here English.
     EXPECT_EQ(m[2].texts("Hud/Notices").back(), "The match has begun: the room is closed");
+}
+
+TEST(Lobby, PlayedAloneTheMatchStartsAtOnceWithoutTheNetwork) {
+    MatchWorld m(4);
+    ASSERT_TRUE(m.playAlone("Ana417"));
+    EXPECT_EQ(m[0].start().owner, "unknow") << "the local player's name offline";
+    EXPECT_EQ(m[0].mg->startGame, 1);
+    EXPECT_FALSE(m[0].at("Lobby/Stage/Camera").activeSelf()) << "the start list ran";
+    ASSERT_EQ(m[0].status().score.size(), 1u);
+    EXPECT_TRUE(m[0].texts("Hud/Notices").empty()) << "no notice offline";
 }
 
 TEST(Lobby, ALeaverFreesTheirPlaceAndTheNextArrivalTakesTheFirstFreeOne) {
@@ -111,7 +121,7 @@ TEST(Lobby, TheStartGoesOnWhenTheMasterLeavesBeforeItTookEffect) {
     EXPECT_FALSE(m[1].peer->client->room().open);
     for (size_t i = 1; i < 3; ++i) {
         DeviceScope scope(m[i].device());
-        EXPECT_FALSE(m[i].at("Lobby/Camera").activeSelf()) << "the match began on device " << i;
+        EXPECT_FALSE(m[i].at("Lobby/Stage/Camera").activeSelf()) << "the match began on device " << i;
     }
     EXPECT_EQ(m[2].start().owner, "Ana417") << "only the first start counts where it arrived";
     EXPECT_EQ(m[1].start().owner, "Bea530") << "the new master's own start, after it was reset";

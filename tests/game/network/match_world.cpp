@@ -62,7 +62,7 @@ StartGame& MatchWorld::Seat::start() const {
     return get<StartGame>("Lobby/Start");
 }
 LobbyGame& MatchWorld::Seat::lobby() const {
-    return get<LobbyGame>("Lobby");
+    return get<LobbyGame>("Lobby/Stage");
 }
 ControlChat& MatchWorld::Seat::chat() const {
     return get<ControlChat>("Hud/Chat");
