@@ -1,4 +1,5 @@
 #include "engine/scene/object.hpp"
+#include "engine/scene/scene_files.hpp"
 #include "engine/scene/transform.hpp"
 #include "engine/ui/text.hpp"
 #include "game/core/manage_game.hpp"
@@ -71,6 +72,38 @@ TEST(Lobby, PlayedAloneTheMatchStartsAtOnceWithoutTheNetwork) {
     EXPECT_FALSE(m[0].at("Lobby/Stage/Camera").activeSelf()) << "the start list ran";
     ASSERT_EQ(m[0].status().score.size(), 1u);
     EXPECT_TRUE(m[0].texts("Hud/Notices").empty()) << "no notice offline";
+}
+
+TEST(Lobby, TheReadyCheckWantsTwoPlayersOnlineAndNobodyElseAlone) {
+    // A check whose two lists show which of them ran.
+    const char* fixture = R"(name: Check
+CheckReady: {Ready: Ready, NotReady: NotReady}
+children:
+  - name: Ready
+    Eventos: {eventos: [{tiempo: 0, evento: [{on: Ready/Mark, do: ShowHide.Show}]}]}
+    children: [{name: Mark, active: false, ShowHide: {}}]
+  - name: NotReady
+    Eventos: {eventos: [{tiempo: 0, evento: [{on: NotReady/Mark, do: ShowHide.Show}]}]}
+    children: [{name: Mark, active: false, ShowHide: {}}]
+)";
+    struct Case {
+        int online; // players in the room; 0 plays alone
+        bool ready;
+    };
+    for (Case c : {Case{0, true}, Case{1, false}, Case{2, true}}) {
+        MatchWorld m(4);
+        m.testContent().root.write("templates/ready_check.yaml", fixture);
+        if (c.online == 0) ASSERT_TRUE(m.playAlone("Ana417"));
+        for (int i = 0; i < c.online; ++i)
+            ASSERT_TRUE(m.join(i == 0 ? "Ana417" : "Bea530"));
+        DeviceScope scope(m[0].device());
+        Object* check =
+            instantiate(*m.testContent().library, m[0].device().scene(), "ready_check", Vec3(0), kIdentity);
+        ASSERT_NE(check, nullptr);
+        check->get<CheckReady>()->Interactuar();
+        EXPECT_EQ(check->find("Ready/Mark")->activeSelf(), c.ready) << c.online << " in the room";
+        EXPECT_EQ(check->find("NotReady/Mark")->activeSelf(), !c.ready) << c.online << " in the room";
+    }
 }
 
 TEST(Lobby, ALeaverFreesTheirPlaceAndTheNextArrivalTakesTheFirstFreeOne) {

@@ -68,6 +68,8 @@ public:
     size_t size() const { return seats_.size(); }
     RoomWorld& world() { return world_; }
     ContentLibrary* library() { return library_.get(); }
+    /// The small test content beside the real one, for fixtures of a test's own.
+    GameContent& testContent() { return content_; }
 
     /// A finger taps the middle of an element of seat i's match HUD.
     void tap(size_t i, const std::string& path);
