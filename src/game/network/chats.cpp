@@ -127,7 +127,8 @@ void ManagerChat::onStart() {
     if (service.connector) {
         chatClient = std::make_unique<chat::ChatClient>(*this, service.connector);
         if (!chatClient->connect(service.appId, service.appVersion, playerName))
-            log::warning("the chat service could not be reached as \"{}\"", playerName);
+            log::warning("the chat channel was not joined as \"{}\": no name, or no link to the service",
+                         playerName);
     } else {
         log::warning("this device has no chat service");
     }
