@@ -86,7 +86,7 @@ Shape readShape(const DocNode& node, Vec3 ink) {
 
 } // namespace
 
-void bakeIcon(Fields& recipe, const std::string& stem, std::vector<BakedFile>& out) {
+IconImage makeIcon(Fields& recipe) {
     const int n = recipe.integer("size", 128, 16, 1024);
     const Vec3 ink = recipe.colour("colour", Vec3(0.85f, 0.8f, 0.71f));
     const float wear = recipe.number("wear", 0.3f, 0, 1);
@@ -96,9 +96,10 @@ void bakeIcon(Fields& recipe, const std::string& stem, std::vector<BakedFile>& o
     if (!list.isSequence() || list.items.empty()) fail(list, "an icon needs a list of shapes");
     for (const DocNode& item : list.items)
         shapes.push_back(readShape(item, ink));
-    recipe.done();
 
-    std::vector<uint8_t> pixels(static_cast<size_t>(n * n * 4));
+    IconImage image;
+    image.size = n;
+    image.pixels.resize(static_cast<size_t>(n * n));
     const float pixel = 1.0f / static_cast<float>(n);
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {
@@ -121,13 +122,21 @@ void bakeIcon(Fields& recipe, const std::string& stem, std::vector<BakedFile>& o
             float blotch = fractal(p, Vec2(5), 2, 0.5f, seed + 7);
             alpha *= 1 - wear * smoothstep(0.55f, 0.8f, grain);
             colour *= 1 - 0.35f * wear * blotch;
-            const size_t i = static_cast<size_t>(y * n + x) * 4;
-            for (int c = 0; c < 3; ++c)
-                pixels[i + static_cast<size_t>(c)] = static_cast<uint8_t>(clamp01(colour[c]) * 255 + 0.5f);
-            pixels[i + 3] = static_cast<uint8_t>(clamp01(alpha) * 255 + 0.5f);
+            image.pixels[static_cast<size_t>(y * n + x)] = Vec4(colour, alpha);
         }
     }
-    out.push_back({stem + ".png", encodePng(n, n, 4, pixels), {}});
+    return image;
+}
+
+void bakeIcon(Fields& recipe, const std::string& stem, std::vector<BakedFile>& out) {
+    const IconImage image = makeIcon(recipe);
+    recipe.done();
+    std::vector<uint8_t> bytes(image.pixels.size() * 4);
+    for (size_t i = 0; i < image.pixels.size(); ++i)
+        for (int c = 0; c < 4; ++c)
+            bytes[i * 4 + static_cast<size_t>(c)] =
+                static_cast<uint8_t>(clamp01(image.pixels[i][c]) * 255 + 0.5f);
+    out.push_back({stem + ".png", encodePng(image.size, image.size, 4, bytes), {}});
 }
 
 } // namespace qf::bake

@@ -23,6 +23,16 @@
 
 namespace qf::bake {
 
+/// An icon being made: straight colour and coverage per pixel, rows top first.
+struct IconImage {
+    int size = 0;
+    std::vector<Vec4> pixels;
+    Vec4 at(int x, int y) const { return pixels[static_cast<size_t>(y * size + x)]; }
+};
+
+/// Makes the image an icon recipe describes (reads every field but `kind`).
+IconImage makeIcon(Fields& recipe);
+
 void bakeIcon(Fields& recipe, const std::string& stem, std::vector<BakedFile>& out);
 
 } // namespace qf::bake
