@@ -1,7 +1,7 @@
 #include "app/local_server.hpp"
 
 #include "engine/base/clock.hpp"
-#include "server/room_server.hpp"
+#include "server/service_server.hpp"
 #include "services/transport/host.hpp"
 
 #include <cerrno>
@@ -66,10 +66,11 @@ std::unique_ptr<LocalServer> LocalServer::start(const std::string& host, uint16_
     }
     local->port_ = net::enetPort(*local->host_);
     local->clock_ = std::make_unique<SystemClock>();
-    server::ServerConfig config;
-    config.region = region;
-    config.maxPlayers = kMaxPlayers;
-    local->server_ = std::make_unique<server::RoomServer>(*local->host_, *local->clock_, config);
+    // Rooms, chat and the voice relay, as a region's own server offers them.
+    server::ServiceConfig config;
+    config.rooms.region = region;
+    config.rooms.maxPlayers = kMaxPlayers;
+    local->server_ = std::make_unique<server::ServiceServer>(*local->host_, *local->clock_, config);
     local->thread_ = std::thread([raw = local.get()] { raw->serve(); });
     outcome = Outcome::Serving;
     return local;
@@ -86,7 +87,7 @@ LocalServer::~LocalServer() {
 void LocalServer::serve() {
     while (!stop_.load(std::memory_order_relaxed)) {
         server_->pump();
-        players_.store(server_->playerCount(), std::memory_order_relaxed);
+        players_.store(server_->rooms().playerCount(), std::memory_order_relaxed);
         connections_.store(host_->peerCount(), std::memory_order_relaxed);
         host_->wait(kPumpWait);
     }

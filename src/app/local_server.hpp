@@ -15,7 +15,7 @@ namespace net {
 class Host;
 }
 namespace server {
-class RoomServer;
+class ServiceServer;
 }
 class SystemClock;
 
@@ -55,7 +55,7 @@ private:
     uint16_t port_ = 0;
     std::unique_ptr<SystemClock> clock_;
     std::unique_ptr<net::Host> host_;
-    std::unique_ptr<server::RoomServer> server_;
+    std::unique_ptr<server::ServiceServer> server_;
     std::atomic<bool> stop_{false};
     std::atomic<size_t> players_{0};
     std::atomic<size_t> connections_{0};

@@ -8,6 +8,7 @@
 #include "engine/base/random.hpp"
 #include "engine/scene/device.hpp"
 #include "game/core/save_load.hpp"
+#include "game/network/chats.hpp"
 #include "services/transport/host.hpp"
 
 #include <arpa/inet.h>
@@ -78,8 +79,15 @@ void OnlineSession::start() {
     host_ = net::openEnetClient(1, error);
     probe_ = host_ ? net::openEnetClient(1, error) : nullptr;
     if (!probe_) return fail(error);
-    client_ = std::make_unique<RoomClient>(device_, *host_, config_.client);
+    lanes_ = std::make_unique<net::ServiceLanes>(*host_);
+    client_ = std::make_unique<RoomClient>(device_, lanes_->lane(net::Lane::Rooms), config_.client);
+    chatLinks_ = std::make_unique<chat::HostChatLinks>(lanes_->lane(net::Lane::Chat));
+    chatLinks_->setPumpOnReceive(true);
+    device_.local<ChatService>().connector = [links = chatLinks_.get(), where = address_] {
+        return links->connect(where.host, where.port);
+    };
     client_->setNickname(numberedNickname(config_.name, device_.random()));
+    client_->joinedRoom.subscribe(this, [this] { reloadOnline(); });
 
     probePeer_ = probe_->connect(address_.host, address_.port);
     if (!probePeer_) return fail("cannot start a connection to " + address_.host);
@@ -92,6 +100,12 @@ void OnlineSession::start() {
 }
 
 OnlineSession::~OnlineSession() {
+    // The game's chat clients talk through this session's links: they go first, with the scene.
+    if (chatLinks_) {
+        DeviceScope scope(device_);
+        device_.local<ChatService>().connector = {};
+        device_.resetScene();
+    }
     // A goodbye the server hears now, rather than a silence it has to wait out. Bounded in real
     // time, whatever clock the device runs on.
     if (!client_ || client_->state() == RoomClient::State::Disconnected) return;
@@ -190,6 +204,11 @@ void OnlineSession::follow() {
         break;
     case Phase::InRoom:
         if (!c.inRoom()) return fail("left the room");
+        // The scene was built online at the start of this frame: what the room said can come in.
+        if (reloading_ && &device_.scene() != sceneLeft_) {
+            reloading_ = false;
+            c.isMessageQueueRunning = true;
+        }
         break;
     default:
         return;
@@ -201,6 +220,17 @@ void OnlineSession::follow() {
         roster_ = roster;
         log::info("room {}: {}", c.room().name, roster);
     }
+}
+
+void OnlineSession::reloadOnline() {
+    // The scene the game started with was built alone; it is built again as an online one, and
+    // the room's messages (players, their avatars) wait for it as during any scene load.
+    SaveLoad::state().multijugador = true;
+    SaveLoad::state().nombre = config_.name; // as the online menu leaves it: the chat's user id
+    sceneLeft_ = &device_.scene();
+    if (!device_.loadScene(device_.scene().buildIndex())) return;
+    client_->isMessageQueueRunning = false;
+    reloading_ = true;
 }
 
 void OnlineSession::fail(std::string why) {

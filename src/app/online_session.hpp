@@ -4,7 +4,9 @@
 // connects, checks the region's cap in the lobby and joins a random room. It is stepped from the
 // device's frame-begin hook and never waits.
 
+#include "services/chat/host_chat_links.hpp"
 #include "services/rooms/room_client.hpp"
+#include "services/transport/service_lanes.hpp"
 
 #include <memory>
 #include <string>
@@ -13,6 +15,7 @@
 namespace qf {
 
 class Device;
+class Scene;
 class LocalServer;
 class Random;
 
@@ -59,6 +62,7 @@ private:
     void connect();
     void follow();
     void fail(std::string why);
+    void reloadOnline();
 
     Device& device_;
     OnlineConfig config_;
@@ -71,8 +75,13 @@ private:
     net::PeerId probePeer_ = 0;
     double probeUntil_ = 0;
     std::unique_ptr<net::Host> host_;
+    // Rooms and chat share the connection to the server, each on its own lane.
+    std::unique_ptr<net::ServiceLanes> lanes_;
     std::unique_ptr<RoomClient> client_;
+    std::unique_ptr<chat::HostChatLinks> chatLinks_;
     std::string roster_; // the room's players as last logged
+    bool reloading_ = false;
+    const Scene* sceneLeft_ = nullptr; // only compared, never read: the scene being replaced
     std::shared_ptr<bool> alive_;
 };
 

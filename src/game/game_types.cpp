@@ -15,14 +15,19 @@
 #include "game/core/save_load.hpp"
 #include "game/core/scene_helpers.hpp"
 #include "game/core/show_dialog.hpp"
+#include "game/core/show_hide.hpp"
 #include "game/core/sound_manager.hpp"
 #include "game/core/value_tweens.hpp"
+#include "game/frontend/interface_language.hpp"
 #include "game/frontend/pause_menu.hpp"
 #include "game/frontend/publicidad.hpp"
+#include "game/network/chats.hpp"
 #include "game/network/data_multiplayer.hpp"
 #include "game/network/game_status.hpp"
+#include "game/network/lobby.hpp"
 #include "game/network/name_tags.hpp"
 #include "game/network/smooth_sync_movement.hpp"
+#include "game/network/voice_controls.hpp"
 #include "game/player/avatar_mover.hpp"
 #include "game/player/control_rising.hpp"
 #include "game/player/controlador.hpp"
@@ -81,6 +86,7 @@ void registerCoreTypes(TypeRegistry& r) {
     r.add<AnimatedTextureUVs>("AnimatedTextureUVs");
     r.add<EnableDisable>("EnableDisable");
     r.add<BotonClick>("BotonClick");
+    r.add<ShowHide>("ShowHide");
     r.add<destroy>("destroy");
     r.add<ConvertPointToWold>("ConvertPointToWold");
     r.add<PosBone>("PosBone");
@@ -134,7 +140,19 @@ void registerNetworkTypes(TypeRegistry& r) {
     r.add<DataMultiplayer>("DataMultiplayer");
     r.add<SmoothSyncMovement>("SmoothSyncMovement");
     r.add<PointerManage>("PointerManage");
+    r.add<PointerName>("PointerName");
     r.add<GameStatus>("GameStatus");
+    r.add<PlayerCount>("PlayerCount");
+    r.add<PlayersStatus>("PlayersStatus");
+    r.add<LobbyGame>("LobbyGame");
+    r.add<StartGame, PickupObj>("StartGame");
+    r.add<CheckReady>("CheckReady");
+    r.add<ControlChat>("ControlChat");
+    r.add<ManagerChat>("ManagerChat");
+    r.add<VoiceManager>("VoiceManager");
+    r.add<VoiceComms>("VoiceComms");
+    r.add<VoiceBroadcastTrigger>("VoiceBroadcastTrigger");
+    r.add<Permiso>("Permiso");
 }
 
 void registerAiTypes(TypeRegistry& r) {
@@ -150,6 +168,7 @@ void registerWorldTypes(TypeRegistry& r) {
 void registerFrontendTypes(TypeRegistry& r) {
     r.add<pausa>("pausa");
     r.add<Publicidad>("Publicidad");
+    r.add<Traductor>("Traductor");
 }
 } // namespace
 

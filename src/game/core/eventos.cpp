@@ -47,4 +47,8 @@ Routine Eventos::IEvento(size_t index) {
     if (index < eventos.size() && !eventos[index].ignorar) eventos[index].evento.invoke();
 }
 
+void fire(const Ref<Eventos>& list) {
+    if (Eventos* e = list.get()) e->Accion();
+}
+
 } // namespace qf

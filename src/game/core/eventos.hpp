@@ -35,4 +35,7 @@ private:
     Routine IEvento(size_t index);
 };
 
+/// Runs a list that scene data may leave out.
+void fire(const Ref<Eventos>& list);
+
 } // namespace qf

@@ -99,13 +99,14 @@ public:
     void RoomStatus(bool close);
     /// Re-announces each player's weapon, and shows the level-start interstitial on a joiner.
     void UpdatePlayerProperties();
+    /// The room client while this online game is in a room; none offline or outside one.
+    RoomClient* room() const;
 
 protected:
     void onCreate() override;
     void onDestroy() override;
 
 private:
-    RoomClient* room() const;
     void startUp();
     void applyObjectSet();
     void spawnLocalAvatar();

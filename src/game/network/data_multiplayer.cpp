@@ -41,6 +41,7 @@ void DataMultiplayer::onCreate() {
         v->remote("DeadRpc", this, &DataMultiplayer::DeadRpc);
         v->remote("RisinRpc", this, &DataMultiplayer::RisinRpc);
         v->remote("StopAjustarPosRot", this, &DataMultiplayer::StopAjustarPosRot);
+        v->remote("ChatRpc", this, &DataMultiplayer::ChatRpc);
     }
 }
 

@@ -75,6 +75,11 @@ public:
     void RisinRpc(CallInfo info);
     void StopAjustarPosRot(CallInfo info);
 
+    /// Sends a typed line to the room; alone in the room it is shown here without the network.
+    void Chat(const std::string& msm);
+    /// Raises the chat line of the view's owner on the hub.
+    void ChatRpc(std::string msm);
+
     // Receivers.
     void PickupRpc(std::vector<int> parametros, CallInfo info);
     void PickUpDataRpc(std::vector<int> parametros, Values datos, CallInfo info);

@@ -13,6 +13,7 @@
 #include "game/core/nickname.hpp"
 #include "game/core/save_load.hpp"
 #include "game/network/data_multiplayer.hpp"
+#include "game/network/name_tags.hpp"
 #include "game/player/avatar_mover.hpp"
 #include "game/player/floating_joystick.hpp"
 #include "game/player/footsteps.hpp"
@@ -101,6 +102,8 @@ void controlador::onStart() {
     if (mg && mg->MainCamara) camara = Ref<cam>(mg->MainCamara->get<cam>());
     estaRotando = false;
     falling = true;
+    if (mg && mg->IsMultiplayer && mg->pointerM && pv && pv->owner())
+        mg->pointerM->CreatePointerName(pv->owner()->nickname, canvasName.get(), true);
     if (Object* label = canvasName.get()) {
         const Player* owner = pv ? pv->owner() : nullptr;
         Transform& t = label->transform();

@@ -37,10 +37,6 @@ void blindEnemies(bool blind) {
     if (ManageEvent* hub = ManageEvent::eventos()) hub->BlindEnemy.raise(blind);
 }
 
-void fire(const Ref<Eventos>& list) {
-    if (Eventos* e = list.get()) e->Accion();
-}
-
 void listenerOn() {
     AudioListener::setPaused(false);
     AudioListener::setVolume(1);

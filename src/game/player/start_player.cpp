@@ -4,6 +4,7 @@
 #include "engine/scene/schema.hpp"
 #include "game/core/manage_game.hpp"
 #include "game/player/controlador.hpp"
+#include "game/player/inventory.hpp"
 #include "game/player/look_camera.hpp"
 #include "services/rooms/network_view.hpp"
 
@@ -18,7 +19,12 @@ void StartPlayer::describe(Schema<StartPlayer>& s) {
 void StartPlayer::Begin() {
     ManageGame* mg = ManageGame::mg();
     if (!mg) return;
-    if (controlador* c = mg->jugador ? mg->jugador->get<controlador>() : nullptr) c->Comenzar();
+    // As the end of a wake-up does: whatever held the player before play (a lobby) lets go.
+    if (controlador* c = mg->jugador ? mg->jugador->get<controlador>() : nullptr) {
+        c->Reset();
+        c->Comenzar();
+    }
+    if (Inventario* iv = mg->iv.get()) iv->BlockByMision(false);
     if (cam* look = mg->MainCamara ? mg->MainCamara->get<cam>() : nullptr) look->Comenzar();
 }
 

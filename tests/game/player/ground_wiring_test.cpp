@@ -217,6 +217,7 @@ TEST_F(GroundWiring, TheAvatarCarriesEveryPartWiredToRealObjects) {
             ASSERT_TRUE(p) << pool.name;
             EXPECT_EQ(p->idPool, pool.idPool);
             EXPECT_EQ(mg->mobj->GetObject(p->idPool, p->idView), p.get()) << pool.name << " " << p->idView;
+            if (pool.idDataObj < 0) continue; // the registry holds shared objects that are no items too
             EXPECT_NE(mg->dataBaseIv->GetObjFromList(p->idDataIv), nullptr);
             ++items;
         }

@@ -1,0 +1,42 @@
+#pragma once
+// Fixed interface texts in the four languages, rewritten when the language setting changes.
+
+#include "engine/scene/component.hpp"
+#include "engine/scene/field_io.hpp"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace qf {
+
+class Text;
+
+/// One sentence in English, Spanish, Russian and Portuguese, and the text elements it is written to.
+struct Texto {
+    static void describe(Record<Texto>& r);
+    std::string Ing, Esp, Rus, Por;
+    std::vector<Ref<Text>> papel;
+    std::array<bool, 4> idioma{};
+
+    /// Writes the sentence of the current language; an index outside 0..3 changes nothing.
+    void Escribir();
+};
+
+/// The fixed texts of one part of the interface.
+class Traductor : public Component {
+public:
+    static void describe(Schema<Traductor>& s);
+    std::vector<Texto> textos;
+    bool ExecuteStart = false;
+    bool isFisrtTime = true;
+
+    void Actualizar();
+
+protected:
+    void onStart() override;
+    void onEnable() override;
+    void onDisable() override;
+};
+
+} // namespace qf
