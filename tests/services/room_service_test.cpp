@@ -317,12 +317,20 @@ TEST_P(Services, ChatLinesReachEveryoneInOneOrderStampedByTheServerAndLateJoiner
     EXPECT_EQ(dan.chatLog.lines.back(), "ben: welcome");
 }
 
-/// Mean power at `hz` over the last `seconds` of what `listener` played of `speaker`.
+/// The power at `hz` of the last `seconds` heard from `speaker`, averaged over blocks of 50 ms:
+/// a jitter buffer that stretches or skips a frame shifts the tone's phase after it, which would
+/// cancel the tone out of one long transform.
 double heardPower(RoomWorld::Peer& listener, uint32_t speaker, double hz, double seconds = 0.5) {
     auto it = listener.heard.find(speaker);
     if (it == listener.heard.end()) return 0;
-    size_t n = std::min(it->second.size(), size_t(seconds * voice::kSampleRate));
-    return voice::test::powerAt(std::span(it->second).last(n), hz);
+    constexpr size_t kBlock = voice::kSampleRate / 20;
+    const size_t blocks = std::min(it->second.size(), size_t(seconds * voice::kSampleRate)) / kBlock;
+    if (blocks == 0) return 0;
+    std::span<const int16_t> last = std::span(it->second).last(blocks * kBlock);
+    double sum = 0;
+    for (size_t b = 0; b < blocks; ++b)
+        sum += voice::test::powerAt(last.subspan(b * kBlock, kBlock), hz);
+    return sum / double(blocks);
 }
 
 TEST_P(Services, AToneSpokenIsHeardInTheRoomOnlyAndNotWhenMutedOrDeafened) {
