@@ -54,6 +54,15 @@ int exitStatus(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+void sayHello(Host& host, PeerId peer) {
+    Message hello;
+    hello.kind = Kind::Hello;
+    hello.code = kProtocolVersion;
+    hello.name = "ana";
+    auto b = encode(hello);
+    host.send(peer, b.data(), b.size(), Delivery::Reliable);
+}
+
 TEST(ServerProcess, ServesUntilSigtermThenTellsItsPlayersAndExitsCleanly) {
     Child server = launch({"--listen", "127.0.0.1", "--port", "0", "--max-players", "10"});
     ASSERT_NE(server.firstLine.find("ready"), std::string::npos) << server.firstLine;
@@ -74,12 +83,7 @@ TEST(ServerProcess, ServesUntilSigtermThenTellsItsPlayersAndExitsCleanly) {
             HostEvent ev;
             while (host->poll(ev)) {
                 if (ev.type == HostEvent::Type::Connected) {
-                    Message hello;
-                    hello.kind = Kind::Hello;
-                    hello.code = kProtocolVersion;
-                    hello.name = "ana";
-                    auto b = encode(hello);
-                    host->send(peer, b.data(), b.size(), Delivery::Reliable);
+                    sayHello(*host, peer);
                     // The chat rides the same connection, behind its lane byte.
                     auto c = chat::encode(chat::ClientMessage{chat::Hello{"app", "1", "ana"}});
                     c.insert(c.begin(), uint8_t(1));
@@ -139,12 +143,7 @@ TEST(ServerProcess, ASecondServerOnAServedPortRefusesWithOneLineWhileTheFirstGoe
         while (host->poll(ev)) {
             Message m;
             if (ev.type == HostEvent::Type::Connected) {
-                Message hello;
-                hello.kind = Kind::Hello;
-                hello.code = kProtocolVersion;
-                hello.name = "ana";
-                auto b = encode(hello);
-                host->send(peer, b.data(), b.size(), Delivery::Reliable);
+                sayHello(*host, peer);
             } else if (ev.type == HostEvent::Type::Received &&
                        decode(ev.data.data(), ev.data.size(), m, error)) {
                 welcomed = m.kind == Kind::Welcome;
