@@ -1,7 +1,9 @@
 #pragma once
-// The room server run inside the game, on loopback, for when no server answers: the first copy
-// of the game on a machine hosts and the others on it find it. It serves on a thread of its own
-// so that the game's frames never wait on it.
+// The region's server run inside the game, on loopback, for when no server answers: the first
+// copy of the game on a machine hosts and the others on it find it. It serves on a thread of its
+// own so that the game's frames never wait on it.
+
+#include "server/port_claim.hpp"
 
 #include <atomic>
 #include <cstdint>
@@ -23,7 +25,8 @@ class LocalServer {
 public:
     enum class Outcome {
         Serving,
-        /// Another copy of the game on this machine holds the port: connect to it instead.
+        /// Another copy of the game, or a server, on this machine holds the port: connect to it
+        /// instead.
         Taken,
         Failed,
     };
@@ -51,7 +54,7 @@ private:
     LocalServer() = default;
     void serve();
 
-    int claim_ = -1;
+    server::PortClaim claim_;
     uint16_t port_ = 0;
     std::unique_ptr<SystemClock> clock_;
     std::unique_ptr<net::Host> host_;

@@ -4,6 +4,8 @@
 
 #include "engine/base/clock.hpp"
 #include "engine/base/log.hpp"
+#include "server/port_claim.hpp"
+#include "server/serve_loop.hpp"
 #include "server/service_server.hpp"
 
 #include <atomic>
@@ -70,31 +72,35 @@ int main(int argc, char** argv) {
     // The socket work, mostly system calls, goes to threads of its own (a socket each unless told
     // otherwise), so that it neither delays the rules nor waits for them; 0 keeps it all on one.
     options.ioThreads = ioThreads >= 0 ? static_cast<int>(ioThreads) : options.hosts;
+    // Claimed before binding: the sockets share the port, so a second server would bind it too.
     std::string error;
+    qf::server::PortClaim::Result claimed = qf::server::PortClaim::Result::Held;
+    qf::server::PortClaim claim;
+    if (port != 0) {
+        claim = qf::server::PortClaim::claim(static_cast<uint16_t>(port), claimed, error);
+        if (!claim.held()) {
+            std::fprintf(stderr, "quillfen-server: %s\n", error.c_str());
+            return 1;
+        }
+    }
     auto host = qf::net::listenEnet(address, static_cast<uint16_t>(port), options, error);
     if (!host) {
         std::fprintf(stderr, "quillfen-server: %s\n", error.c_str());
         return 1;
     }
+    const uint16_t bound = qf::net::enetPort(*host);
+    // A port the kernel chose was free; claimed now, so that no later server shares it.
+    if (port == 0) claim = qf::server::PortClaim::claim(bound, claimed, error);
     std::signal(SIGTERM, onSignal);
     std::signal(SIGINT, onSignal);
 
     qf::SystemClock clock;
     qf::server::ServiceServer server(*host, clock, services);
     std::printf("quillfen-server ready: region %s on %s:%u, up to %ld players\n", config.region.c_str(),
-                address.c_str(), qf::net::enetPort(*host), maxPlayers);
+                address.c_str(), bound, maxPlayers);
     std::fflush(stdout);
 
-    while (!stopping) {
-        server.pump();
-        host->wait(0.005);
-    }
-    server.shutdown();
-    double until = clock.now() + 1.0;
-    while (host->peerCount() > 0 && clock.now() < until) {
-        server.pump();
-        host->wait(0.01);
-    }
+    qf::server::serveUntil(server, *host, clock, stopping);
     qf::log::info("stopped after telling {} players", server.rooms().playerCount());
     return 0;
 }

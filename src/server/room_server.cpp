@@ -49,7 +49,7 @@ struct RoomServer::Session {
     double since = 0;
     std::string nickname;
     bool inLobby = false;
-    std::string room; // name of the room, "" when in none
+    Room* room = nullptr; // the one it is in; rooms go only once nobody is in them
     uint32_t actor = 0;
     net::Properties props;
     uint32_t nextView = 1;
@@ -203,7 +203,7 @@ void RoomServer::handle(Session& s, Message& m) {
         if (m.kind != Kind::Hello) return drop(s, Cause::ServerLogic, "expected hello");
         return hello(s, m);
     }
-    bool inRoom = !s.room.empty();
+    bool inRoom = s.room != nullptr;
     auto needRoom = [&] {
         if (!inRoom) drop(s, Cause::ServerLogic, std::string(net::kindName(m.kind)) + " outside a room");
         return inRoom;
@@ -331,7 +331,7 @@ bool RoomServer::nicknameIn(const Room& room, const std::string& nickname) const
 
 void RoomServer::createRoom(Session& s, const Message& m) {
     uint32_t flags = kJoinCreate | (m.kind == Kind::JoinRandom ? kJoinRandom : 0);
-    if (!s.room.empty()) return failJoin(s, Cause::BadRequest, flags);
+    if (s.room) return failJoin(s, Cause::BadRequest, flags);
     const net::Properties& props = m.kind == Kind::JoinRandom ? m.createProps : m.props;
     if (m.name.size() > kMaxRoomName) return drop(s, Cause::ServerLogic, "room name too long");
     if (m.code < 0 || m.code > 255) return drop(s, Cause::ServerLogic, "bad maximum of players");
@@ -357,7 +357,7 @@ void RoomServer::createRoom(Session& s, const Message& m) {
 }
 
 void RoomServer::joinRoom(Session& s, const Message& m) {
-    if (!s.room.empty()) return failJoin(s, Cause::BadRequest, 0);
+    if (s.room) return failJoin(s, Cause::BadRequest, 0);
     auto it = rooms_.find(m.name);
     if (it == rooms_.end()) return failJoin(s, Cause::RoomNotFound, 0);
     Room& room = *it->second;
@@ -368,7 +368,7 @@ void RoomServer::joinRoom(Session& s, const Message& m) {
 }
 
 void RoomServer::joinRandom(Session& s, const Message& m) {
-    if (!s.room.empty()) return failJoin(s, Cause::BadRequest, kJoinRandom);
+    if (s.room) return failJoin(s, Cause::BadRequest, kJoinRandom);
     Room* best = nullptr;
     for (auto& [name, room] : rooms_) {
         Room& r = *room;
@@ -391,7 +391,7 @@ void RoomServer::joinRandom(Session& s, const Message& m) {
 }
 
 void RoomServer::enter(Session& s, Room& room, bool created) {
-    s.room = room.name;
+    s.room = &room;
     s.actor = room.nextActor++;
     s.nextView = 1;
     s.views = 0;
@@ -447,7 +447,7 @@ void RoomServer::enter(Session& s, Room& room, bool created) {
 
 void RoomServer::leave(Session& s, Cause cause) {
     Room* roomPtr = roomOf(s);
-    s.room.clear();
+    s.room = nullptr;
     if (!roomPtr) return;
     if (onMembership) onMembership(s.peer, 0, 0);
     Room& room = *roomPtr;
@@ -490,9 +490,7 @@ void RoomServer::leave(Session& s, Cause cause) {
 }
 
 RoomServer::Room* RoomServer::roomOf(const Session& s) {
-    if (s.room.empty()) return nullptr;
-    auto it = rooms_.find(s.room);
-    return it == rooms_.end() ? nullptr : it->second.get();
+    return s.room;
 }
 
 RoomServer::Session* RoomServer::member(Room& room, uint32_t actor) {
@@ -502,9 +500,7 @@ RoomServer::Session* RoomServer::member(Room& room, uint32_t actor) {
 }
 
 bool RoomServer::master(const Session& s) const {
-    if (s.room.empty()) return false;
-    auto it = rooms_.find(s.room);
-    return it != rooms_.end() && !it->second->members.empty() && it->second->members.front() == s.peer;
+    return s.room && !s.room->members.empty() && s.room->members.front() == s.peer;
 }
 
 void RoomServer::setRoomState(Session& s, const Message& m) {

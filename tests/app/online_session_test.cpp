@@ -146,6 +146,24 @@ TEST_F(OnlineSessionTest, GivesUpWithAReasonAndServesNothingForASilentAddressEls
     EXPECT_NE(unnamed.session->problem().find("no-such-host.invalid"), std::string::npos);
 }
 
+TEST(LocalServer, ServesNoPortThatARunningServerHoldsAndServesItOnceThatServerHasGone) {
+    const uint16_t port = freePort();
+    server::PortClaim::Result claimed = server::PortClaim::Result::Failed;
+    std::string error;
+    server::PortClaim running = server::PortClaim::claim(port, claimed, error); // as quillfen-server does
+    ASSERT_EQ(claimed, server::PortClaim::Result::Held) << error;
+
+    LocalServer::Outcome outcome = LocalServer::Outcome::Serving;
+    EXPECT_EQ(LocalServer::start("127.0.0.1", port, "eu", outcome, error), nullptr);
+    EXPECT_EQ(outcome, LocalServer::Outcome::Taken);
+    EXPECT_EQ(error, "port " + std::to_string(port) + " is already served on this machine");
+
+    running = server::PortClaim();
+    auto local = LocalServer::start("127.0.0.1", port, "eu", outcome, error);
+    EXPECT_TRUE(local) << error;
+    EXPECT_EQ(outcome, LocalServer::Outcome::Serving);
+}
+
 TEST(Nickname, AddsThreeDigitsFrom300To998) {
     Random random(3);
     std::set<int> seen;

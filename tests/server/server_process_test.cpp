@@ -1,5 +1,5 @@
 // quillfen-server as a process: one ready line, rooms and chat on one connection, players told on
-// SIGTERM, exit status 0; and clear errors for bad options.
+// SIGTERM, exit status 0; one server a port; and clear errors for bad options.
 
 #include "services/chat/chat_wire.hpp"
 #include "services/protocol/codec.hpp"
@@ -54,6 +54,15 @@ int exitStatus(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+void sayHello(Host& host, PeerId peer) {
+    Message hello;
+    hello.kind = Kind::Hello;
+    hello.code = kProtocolVersion;
+    hello.name = "ana";
+    auto b = encode(hello);
+    host.send(peer, b.data(), b.size(), Delivery::Reliable);
+}
+
 TEST(ServerProcess, ServesUntilSigtermThenTellsItsPlayersAndExitsCleanly) {
     Child server = launch({"--listen", "127.0.0.1", "--port", "0", "--max-players", "10"});
     ASSERT_NE(server.firstLine.find("ready"), std::string::npos) << server.firstLine;
@@ -74,12 +83,7 @@ TEST(ServerProcess, ServesUntilSigtermThenTellsItsPlayersAndExitsCleanly) {
             HostEvent ev;
             while (host->poll(ev)) {
                 if (ev.type == HostEvent::Type::Connected) {
-                    Message hello;
-                    hello.kind = Kind::Hello;
-                    hello.code = kProtocolVersion;
-                    hello.name = "ana";
-                    auto b = encode(hello);
-                    host->send(peer, b.data(), b.size(), Delivery::Reliable);
+                    sayHello(*host, peer);
                     // The chat rides the same connection, behind its lane byte.
                     auto c = chat::encode(chat::ClientMessage{chat::Hello{"app", "1", "ana"}});
                     c.insert(c.begin(), uint8_t(1));
@@ -111,6 +115,46 @@ TEST(ServerProcess, ServesUntilSigtermThenTellsItsPlayersAndExitsCleanly) {
     EXPECT_EQ(got.back().code, static_cast<int>(Cause::ServerShutdown));
     EXPECT_TRUE(closed) << "the open chat does not keep the connection past the stop";
     EXPECT_EQ(exitStatus(server.pid), 0);
+}
+
+TEST(ServerProcess, ASecondServerOnAServedPortRefusesWithOneLineWhileTheFirstGoesOn) {
+    // The first spreads over two sockets on two threads: its own sockets still share the port.
+    Child first = launch(
+        {"--listen", "127.0.0.1", "--port", "0", "--max-players", "10", "--hosts", "2", "--io-threads", "2"});
+    ASSERT_NE(first.firstLine.find("ready"), std::string::npos) << first.firstLine;
+    const std::string port = first.firstLine.substr(first.firstLine.rfind(':') + 1, 5);
+    const std::string portNumber = std::to_string(std::stoi(port));
+    for (const char* address : {"127.0.0.1", "0.0.0.0"}) {
+        Child second = launch({"--listen", address, "--port", portNumber, "--max-players", "10"});
+        EXPECT_EQ(second.firstLine,
+                  "quillfen-server: port " + portNumber + " is already served on this machine");
+        EXPECT_EQ(exitStatus(second.pid), 1) << address;
+    }
+
+    std::string error;
+    auto host = openEnetClient(1, error);
+    ASSERT_TRUE(host) << error;
+    PeerId peer = host->connect("127.0.0.1", static_cast<uint16_t>(std::stoi(portNumber)));
+    bool welcomed = false;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!welcomed && std::chrono::steady_clock::now() < until) {
+        host->service();
+        HostEvent ev;
+        while (host->poll(ev)) {
+            Message m;
+            if (ev.type == HostEvent::Type::Connected) {
+                sayHello(*host, peer);
+            } else if (ev.type == HostEvent::Type::Received &&
+                       decode(ev.data.data(), ev.data.size(), m, error)) {
+                welcomed = m.kind == Kind::Welcome;
+            }
+        }
+        host->flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(welcomed) << "the first server still answers";
+    kill(first.pid, SIGTERM);
+    EXPECT_EQ(exitStatus(first.pid), 0);
 }
 
 TEST(ServerProcess, BadOptionsAreRefusedWithUsage) {

@@ -1,6 +1,7 @@
 // The services end to end (rooms, chat and voice on one connection): real server logic and real
 // clients, on every simulated network profile, over UDP on loopback and through a lossy relay.
 
+#include "services/protocol/codec.hpp"
 #include "services/room_world.hpp"
 
 #include <gtest/gtest.h>
@@ -316,12 +317,20 @@ TEST_P(Services, ChatLinesReachEveryoneInOneOrderStampedByTheServerAndLateJoiner
     EXPECT_EQ(dan.chatLog.lines.back(), "ben: welcome");
 }
 
-/// Mean power at `hz` over the last `seconds` of what `listener` played of `speaker`.
+/// The power at `hz` of the last `seconds` heard from `speaker`, averaged over blocks of 50 ms:
+/// a jitter buffer that stretches or skips a frame shifts the tone's phase after it, which would
+/// cancel the tone out of one long transform.
 double heardPower(RoomWorld::Peer& listener, uint32_t speaker, double hz, double seconds = 0.5) {
     auto it = listener.heard.find(speaker);
     if (it == listener.heard.end()) return 0;
-    size_t n = std::min(it->second.size(), size_t(seconds * voice::kSampleRate));
-    return voice::test::powerAt(std::span(it->second).last(n), hz);
+    constexpr size_t kBlock = voice::kSampleRate / 20;
+    const size_t blocks = std::min(it->second.size(), size_t(seconds * voice::kSampleRate)) / kBlock;
+    if (blocks == 0) return 0;
+    std::span<const int16_t> last = std::span(it->second).last(blocks * kBlock);
+    double sum = 0;
+    for (size_t b = 0; b < blocks; ++b)
+        sum += voice::test::powerAt(last.subspan(b * kBlock, kBlock), hz);
+    return sum / double(blocks);
 }
 
 TEST_P(Services, AToneSpokenIsHeardInTheRoomOnlyAndNotWhenMutedOrDeafened) {
@@ -374,6 +383,21 @@ TEST_P(Services, AToneSpokenIsHeardInTheRoomOnlyAndNotWhenMutedOrDeafened) {
     ASSERT_TRUE(world.runUntil(hears, 10));
 }
 
+TEST_P(Services, GivingUpWhileConnectingEndsAtOnceAndLeavesTheClientReadyToTryAgain) {
+    auto& ana = world.add("ana");
+    std::vector<net::Cause> causes;
+    ana.client->disconnected.subscribe(&causes, [&](net::Cause c) { causes.push_back(c); });
+    ASSERT_TRUE(ana.client->connect());
+    ana.client->disconnect();
+    EXPECT_EQ(ana.client->state(), RoomClient::State::Disconnected);
+    EXPECT_EQ(causes, (std::vector<net::Cause>{net::Cause::ClientDisconnect}));
+    // Whatever the transport says later of the abandoned attempt belongs to nobody.
+    world.run(world.backend().udp ? 1 : 6);
+    EXPECT_EQ(causes.size(), 1u);
+    ASSERT_TRUE(world.connect(ana));
+    EXPECT_EQ(ana.client->disconnectCause(), net::Cause::None);
+}
+
 TEST(RoomServiceStalls, AShortStallDelaysALongOneDisconnects) {
     RoomWorld world(Backend{"wifi", false, net::LinkProfile::wifi()});
     ASSERT_TRUE(world.startServer());
@@ -401,6 +425,66 @@ TEST(RoomServiceStalls, AShortStallDelaysALongOneDisconnects) {
     EXPECT_LT(world.now() - at, 8.0);
     ASSERT_TRUE(world.runUntil([&] { return !causes.empty(); }, 10));
     EXPECT_EQ(causes[0], net::Cause::Timeout);
+}
+
+// The server's side by hand: it welcomes the client, then says one last thing and no more, as
+// a server does when it goes before its goodbye is sent or heard.
+TEST(RoomClientEnds, ARefusalOrDropNoticeAloneEndsTheConnectionWithItsCause) {
+    for (auto [kind, cause] : {std::pair{net::Kind::Dropped, net::Cause::ServerShutdown},
+                               std::pair{net::Kind::Dropped, net::Cause::ServerLogic},
+                               std::pair{net::Kind::Refused, net::Cause::ServerFull}}) {
+        SCOPED_TRACE(net::causeName(cause));
+        ManualClock clock(1);
+        net::SimNetwork sim(clock, 3);
+        auto server = sim.listen("server", 5055);
+        Device device(DeviceConfig{&clock, 1, nullptr, nullptr, "ana"});
+        auto host = sim.open(net::LinkProfile::wifi());
+        ClientSettings settings;
+        settings.regions["us"] = {"server", 5055};
+        RoomClient client(device, *host, settings);
+        std::vector<net::Cause> causes;
+        client.disconnected.subscribe(&causes, [&](net::Cause c) { causes.push_back(c); });
+
+        net::PeerId peer = 0;
+        auto sendToClient = [&](const net::Message& m) {
+            std::vector<uint8_t> bytes = net::encode(m);
+            server->send(peer, bytes.data(), bytes.size(), net::Delivery::Reliable);
+        };
+        auto step = [&] {
+            clock.advance(0.01);
+            server->service();
+            net::HostEvent ev;
+            while (server->poll(ev)) {
+                if (ev.type == net::HostEvent::Type::Connected) peer = ev.peer;
+                net::Message m;
+                std::string error;
+                if (ev.type == net::HostEvent::Type::Received &&
+                    net::decode(ev.data.data(), ev.data.size(), m, error) && m.kind == net::Kind::Hello) {
+                    net::Message welcome;
+                    welcome.kind = net::Kind::Welcome;
+                    welcome.name = m.name;
+                    sendToClient(welcome);
+                }
+            }
+            client.pump();
+        };
+        ASSERT_TRUE(client.connect());
+        for (int i = 0; i < 100 && client.state() != RoomClient::State::Connected; ++i)
+            step();
+        ASSERT_EQ(client.state(), RoomClient::State::Connected);
+
+        net::Message notice;
+        notice.kind = kind;
+        notice.code = static_cast<int>(cause);
+        notice.text = "the last word";
+        sendToClient(notice);
+        for (int i = 0; i < 10; ++i) // 0.1 s: the notice's trip, far short of any timeout
+            step();
+        EXPECT_EQ(client.state(), RoomClient::State::Disconnected);
+        EXPECT_EQ(causes, (std::vector<net::Cause>{cause}));
+        EXPECT_EQ(client.disconnectReason(), "the last word");
+        EXPECT_EQ(server->peerCount(), 0u) << "the client closed the connection itself";
+    }
 }
 
 Backend sim(std::string name, net::LinkProfile p, double toneShare = 0.2) {

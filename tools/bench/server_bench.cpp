@@ -56,6 +56,7 @@ struct Shard {
     std::vector<double> loopSeconds;
     std::vector<double> pingSeconds; // unreliable both ways, beside the reliable calls
     uint64_t callsSent = 0, callsExpected = 0, callsReceived = 0;
+    uint64_t statesExpected = 0, statesReceived = 0;
     int inRoom = 0;
 };
 
@@ -95,6 +96,14 @@ void handle(Shard& shard, Player& p, const net::HostEvent& ev, uint16_t port) {
             p.phase = Player::Phase::Ready;
         } else if (m.kind == net::Kind::Joined) {
             p.phase = Player::Phase::InRoom, p.actor = m.actor;
+            // The avatar's view, whose state the player streams from now on.
+            net::Message spawn;
+            spawn.kind = net::Kind::Spawn;
+            spawn.view = net::makeView(p.actor, 1);
+            spawn.name = "player";
+            send(*p.host, p.peer, spawn);
+        } else if (m.kind == net::Kind::StateRelay && m.flags == 1) {
+            ++shard.statesReceived;
         } else if (m.kind == net::Kind::Pong && m.time > 0) {
             shard.pingSeconds.push_back(seconds() - m.time);
         } else if (m.kind == net::Kind::CallRelay && m.flags == 1 && !m.args.empty()) {
@@ -104,6 +113,14 @@ void handle(Shard& shard, Player& p, const net::HostEvent& ev, uint16_t port) {
             shard.latencies.push_back(seconds() - (static_cast<double>(m.seq) + sent));
         }
     }
+}
+
+/// The players of the room of four that starts at `first` who would hear player `i`.
+uint64_t othersInRoom(const std::vector<Player>& players, size_t first, size_t i) {
+    uint64_t n = 0;
+    for (size_t k = first; k < first + 4; ++k)
+        if (k != i && players[k].phase == Player::Phase::InRoom) ++n;
+    return n;
 }
 
 void runShard(Shard& shard, uint16_t port) {
@@ -154,9 +171,11 @@ void runShard(Shard& shard, uint16_t port) {
                 s.kind = net::Kind::State;
                 s.view = net::makeView(p.actor, 1);
                 s.seq = ++p.seq;
+                s.flags = measuring ? 1 : 0;
                 s.args = {net::Arg(Value(0.1f)), net::Arg(Value(0.2f)),          net::Arg(Value(0.3f)),
                           net::Arg(Value(1.0f)), net::Arg(Value(Vec3(1, 2, 3))), net::Arg(Value(90.0f))};
                 send(*p.host, p.peer, s, net::Delivery::Unreliable);
+                if (s.flags) shard.statesExpected += othersInRoom(players, first, i);
             }
             if (now >= p.nextCall) {
                 p.nextCall = std::max(p.nextCall + 1.0, now);
@@ -178,8 +197,7 @@ void runShard(Shard& shard, uint16_t port) {
                 send(*p.host, p.peer, ping, net::Delivery::Unreliable);
                 p.host->flush(); // the send time is now, not the end of this round
                 ++shard.callsSent;
-                for (size_t k = first; k < first + 4; ++k)
-                    if (k != i && players[k].phase == Player::Phase::InRoom) ++shard.callsExpected;
+                shard.callsExpected += othersInRoom(players, first, i);
             }
         }
         for (Player& p : players)
@@ -342,12 +360,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "not in a room: %d connecting, %d greeting, %d ready, %d joining, %d lost\n",
                      phases[0], phases[1], phases[2], phases[3], phases[5]);
 
-    uint64_t sent = 0, expected = 0, received = 0;
+    uint64_t sent = 0, expected = 0, received = 0, statesExpected = 0, statesReceived = 0;
     std::vector<double> lat, rounds, pings;
     for (Shard& s : shards) {
         sent += s.callsSent;
         expected += s.callsExpected;
         received += s.callsReceived;
+        statesExpected += s.statesExpected;
+        statesReceived += s.statesReceived;
         lat.insert(lat.end(), s.latencies.begin(), s.latencies.end());
         rounds.insert(rounds.end(), s.loopSeconds.begin(), s.loopSeconds.end());
         pings.insert(pings.end(), s.pingSeconds.begin(), s.pingSeconds.end());
@@ -367,6 +387,8 @@ int main(int argc, char** argv) {
     std::printf("latency_p50_ms %.2f\n", percentile(lat, 0.5) * 1000);
     std::printf("server_cores %.2f\n", (after.cpu - before.cpu) / (t1 - t0));
     std::printf("server_rss_mb %.1f\n", after.rssMb);
+    std::printf("states_expected %llu\n", static_cast<unsigned long long>(statesExpected));
+    std::printf("states_received %llu\n", static_cast<unsigned long long>(statesReceived));
 
     kill(pid, SIGTERM);
     int status = 0;

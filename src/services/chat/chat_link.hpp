@@ -3,6 +3,7 @@
 // order. The network transport provides one per peer; tests use a pair in memory.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,6 +24,13 @@ public:
     virtual void close(const std::string& reason) = 0;
     /// Why the link closed, from whichever end closed it; empty while open.
     virtual std::string closeReason() const = 0;
+    /// Has `wake` called whenever a frame arrives or the other end closes, so that a server of
+    /// many links looks only at those with news. False for a link that cannot tell: it is looked
+    /// at every time.
+    virtual bool notifyOnActivity(std::function<void()> wake) {
+        (void)wake;
+        return false;
+    }
 };
 
 } // namespace qf::chat

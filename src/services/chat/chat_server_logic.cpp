@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace qf::chat {
@@ -45,6 +46,8 @@ struct ChatServerLogic::State {
         double tokens = 0;
         double refilledAt = 0;
         double acceptedAt = 0;
+        bool awake = false;    // listed in `awake`
+        bool notifies = false; // its link says when it has news; else it is looked at every time
     };
     struct Channel {
         std::string name;
@@ -59,6 +62,13 @@ struct ChatServerLogic::State {
     uint32_t nextConnection = 1;
     uint64_t activity = 0;
     std::map<uint32_t, Connection> connections;
+    /// What service() looks at: connections with news since the last one, and those whose links
+    /// cannot tell, so that its work follows what came rather than how many are connected.
+    std::vector<uint32_t> awake;
+    std::vector<uint32_t> polled;
+    /// Connections not signed in yet, in order of acceptance: (accepted at, id).
+    std::deque<std::pair<double, uint32_t>> greeting;
+    std::vector<uint32_t> goneIds;
     std::map<std::string, uint32_t> users;              // version + user id → connection
     std::map<std::string, Channel> channels;            // version + channel name
     std::map<std::string, std::set<uint32_t>> watchers; // version + user id → who lists them as friend
@@ -88,6 +98,7 @@ struct ChatServerLogic::State {
         Connection& c = connections.at(id);
         if (c.gone) return;
         c.gone = true;
+        goneIds.push_back(id);
         if (!c.signedIn) return;
         for (const std::string& name : c.channels)
             leaveChannel(id, c, name);
@@ -280,21 +291,34 @@ struct ChatServerLogic::State {
         return {};
     }
 
-    void receive(uint32_t id) {
+    void wake(uint32_t id) {
+        auto it = connections.find(id);
+        if (it == connections.end() || it->second.gone || it->second.awake) return;
+        it->second.awake = true;
+        awake.push_back(id);
+    }
+
+    /// False when it stopped at the bound of frames a service, with more perhaps still waiting.
+    bool receive(uint32_t id) {
+        auto refuse = [&](const std::string& reason) {
+            drop(id, reason);
+            return true;
+        };
         for (size_t n = 0; n < settings.framesPerService; ++n) {
             Connection& c = connections.at(id);
-            if (c.gone) return;
+            if (c.gone) return true;
             std::optional<std::vector<uint8_t>> frame = c.link->receive();
-            if (!frame) return;
-            if (!takeToken(c)) return drop(id, "sending too fast");
+            if (!frame) return true;
+            if (!takeToken(c)) return refuse("sending too fast");
             Decoded<ClientMessage> decoded = decodeClient(*frame, settings.wire);
-            if (!decoded.ok) return drop(id, "bad frame: " + decoded.error);
+            if (!decoded.ok) return refuse("bad frame: " + decoded.error);
             if (!c.signedIn && !std::holds_alternative<Hello>(decoded.message))
-                return drop(id, "spoke before signing in");
+                return refuse("spoke before signing in");
             std::string refusal =
                 std::visit([&](const auto& m) { return handle(id, c, m); }, decoded.message);
-            if (!refusal.empty()) return drop(id, refusal);
+            if (!refusal.empty()) return refuse(refusal);
         }
+        return false;
     }
 };
 
@@ -309,27 +333,42 @@ uint32_t ChatServerLogic::accept(std::unique_ptr<ChatLink> link) {
     c.link = std::move(link);
     c.acceptedAt = c.refilledAt = state_->clock.now();
     c.tokens = state_->settings.requestBurst;
+    State& s = *state_;
+    s.greeting.emplace_back(c.acceptedAt, id);
+    c.notifies = c.link->notifyOnActivity([&s, id] { s.wake(id); });
+    if (!c.notifies) s.polled.push_back(id);
+    s.wake(id); // frames may have come with it
     return id;
 }
 
 void ChatServerLogic::service() {
     State& s = *state_;
-    std::vector<uint32_t> ids;
-    for (const auto& [id, c] : s.connections)
-        ids.push_back(id);
+    std::vector<uint32_t> ids = std::exchange(s.awake, {});
+    ids.insert(ids.end(), s.polled.begin(), s.polled.end());
     for (uint32_t id : ids) {
-        State::Connection& c = s.connections.at(id);
-        if (c.gone) continue;
+        auto it = s.connections.find(id);
+        if (it == s.connections.end() || it->second.gone) continue;
+        State::Connection& c = it->second;
+        c.awake = false;
         if (!c.link->isOpen()) {
             s.forget(id);
             continue;
         }
-        s.receive(id);
-        State::Connection& after = s.connections.at(id);
-        if (!after.gone && !after.signedIn && s.clock.now() - after.acceptedAt > s.settings.helloTimeout)
+        if (!s.receive(id) && c.notifies) s.wake(id); // the rest at the next service
+    }
+    const double now = s.clock.now();
+    while (!s.greeting.empty() && now - s.greeting.front().first > s.settings.helloTimeout) {
+        uint32_t id = s.greeting.front().second;
+        s.greeting.pop_front();
+        auto it = s.connections.find(id);
+        if (it != s.connections.end() && !it->second.gone && !it->second.signedIn)
             s.drop(id, "did not sign in in time");
     }
-    std::erase_if(s.connections, [](const auto& entry) { return entry.second.gone; });
+    if (s.goneIds.empty()) return;
+    for (uint32_t id : s.goneIds)
+        s.connections.erase(id);
+    std::erase_if(s.polled, [&](uint32_t id) { return !s.connections.count(id); });
+    s.goneIds.clear();
 }
 
 size_t ChatServerLogic::connectionCount() const {

@@ -1,6 +1,7 @@
 #include "services/chat/host_chat_links.hpp"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -18,6 +19,7 @@ struct Channel {
     std::string reason;
     std::deque<std::vector<uint8_t>> inbox;
     std::vector<std::vector<uint8_t>> waiting;
+    std::function<void()> wake;
 };
 
 } // namespace
@@ -73,6 +75,10 @@ public:
     bool isOpen() const override { return channel_->open; }
     void close(const std::string& reason) override { state_->close(*channel_, reason); }
     std::string closeReason() const override { return channel_->open ? std::string() : channel_->reason; }
+    bool notifyOnActivity(std::function<void()> wake) override {
+        channel_->wake = std::move(wake);
+        return true;
+    }
 
 private:
     std::shared_ptr<HostChatLinks::State> state_;
@@ -105,7 +111,9 @@ void HostChatLinks::State::pump() {
             break;
         }
         case net::HostEvent::Type::Received:
-            if (it != channels.end()) it->second->inbox.push_back(std::move(ev.data));
+            if (it == channels.end()) break;
+            it->second->inbox.push_back(std::move(ev.data));
+            if (it->second->wake) it->second->wake();
             break;
         case net::HostEvent::Type::Disconnected:
             if (it == channels.end()) break;
@@ -114,6 +122,7 @@ void HostChatLinks::State::pump() {
                                  : ev.timedOut   ? "the other end stopped answering"
                                                  : "the other end closed the connection";
             it->second->waiting.clear();
+            if (it->second->wake) it->second->wake();
             channels.erase(it);
             break;
         }

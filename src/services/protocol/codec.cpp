@@ -329,12 +329,16 @@ bool decode(const uint8_t* data, size_t size, Message& out, std::string& error, 
     }
     size_t widest = std::max({limits.maxArgs, limits.maxListItems, kFieldCount});
     msgpack::unpack_limit bound(widest, limits.maxProperties, limits.maxString, 0, 17, 3);
-    msgpack::object_handle handle;
+    // One zone a thread, emptied for each message: a zone of its own would cost each message an
+    // allocation of a whole chunk, which also makes the allocator sweep its small blocks.
+    thread_local msgpack::zone zone;
+    zone.clear();
+    msgpack::object o;
     size_t offset = 0;
     try {
         bool referenced = false;
-        handle = msgpack::unpack(reinterpret_cast<const char*>(data), size, offset, referenced, nullptr,
-                                 nullptr, bound);
+        o = msgpack::unpack(zone, reinterpret_cast<const char*>(data), size, offset, referenced, nullptr,
+                            nullptr, bound);
     } catch (const std::exception& e) {
         error = std::string("malformed: ") + e.what();
         return false;
@@ -343,7 +347,6 @@ bool decode(const uint8_t* data, size_t size, Message& out, std::string& error, 
         error = "trailing bytes";
         return false;
     }
-    const msgpack::object& o = handle.get();
     if (o.type != msgpack::type::ARRAY || o.via.array.size == 0 || o.via.array.size > kFieldCount) {
         error = "not a message";
         return false;

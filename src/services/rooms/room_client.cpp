@@ -90,6 +90,9 @@ void RoomClient::disconnect() {
     if (state_ == State::Disconnected) return;
     leaving_ = true;
     host_.disconnect(peer_);
+    // A connection still being made may end without a word from the transport: the server has
+    // nothing of ours to finish, so this client is done now.
+    if (state_ == State::Connecting) closed(net::Cause::ClientDisconnect);
 }
 
 void RoomClient::setNickname(std::string nickname) {
@@ -578,8 +581,12 @@ void RoomClient::handle(const Message& m) {
         return;
     case Kind::Refused:
     case Kind::Dropped:
+        // The server ends the connection after this: end it here too rather than wait for the
+        // transport to notice, which takes until its timeout when the server has already gone.
         cause_ = static_cast<net::Cause>(m.code);
         reason_ = m.text;
+        host_.disconnect(peer_);
+        closed(cause_);
         return;
     case Kind::Pong: {
         double now = device_.clock().now();

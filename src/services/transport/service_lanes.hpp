@@ -12,9 +12,9 @@
 
 #include <array>
 #include <deque>
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace qf {
 class Clock;
@@ -86,7 +86,7 @@ private:
     Host& base_;
     const Clock* clock_;
     LaneSettings settings_;
-    std::map<PeerId, Connection> connections_;
+    std::unordered_map<PeerId, Connection> connections_;
     /// Connections that came in, in order of arriving, until their time to open a lane is up:
     /// (since, peer).
     std::deque<std::pair<double, PeerId>> unclaimed_;
