@@ -1,0 +1,58 @@
+#pragma once
+// A locker a player hides in; an enemy may open it and pull them out.
+
+#include "engine/audio/audio_clip.hpp"
+#include "game/world/shared_interactable.hpp"
+
+namespace qf {
+
+class LockerPlace;
+
+/// A locker the player can hide in, its door played by its own animator.
+class taquilla : public SharedInteractable {
+public:
+    static void describe(Schema<taquilla>& s);
+
+    float fuerzaAnim = 1;
+    Ref<Object> enterPoint, exitPoint, findPlayer, endExitPoint;
+    bool block = false;
+    Ref<AnimatorComponent> lockerAnim;
+    std::vector<Ref<Collider>> col;
+    bool enterToLocker = false;
+    ClipRef enterSnd, exitSnd, openSnd, closeSnd;
+    Ref<LockerPlace> hidePlace;
+    bool isExit = false;
+    bool Apply = false;
+    bool isExitByEnemy = false;
+
+    void Interactuar();
+    void SenData(bool enter, net::Target target = net::Target::AllViaServer);
+    void InteractuarRpcWithData(const std::string& owner, const Values& datos, float lag) override;
+    void InteractuarRpcCloneWithData(const std::string& owner, const Values& datos, float lag) override;
+    void PlayerLeft(const std::string& playerName) override;
+
+    void FindPlayer(bool Toolag);
+    void CheckLocker();
+    void LagEnterLockerClone();
+    void LagExitLockerClone(const std::string& who, bool isClone);
+    void LagFindPlayer();
+    void LagFindPlayerClone(const std::string& who);
+    void ColliderOnOff(bool b);
+    void ResetLocker();
+
+private:
+    Routine IAccion();
+    Routine IEnterLocker();
+    Routine IIdleLocker();
+    Routine IExitLocker();
+    Routine IFindPlayer();
+    Routine IEnterLockerClone();
+    Routine IExitLockerClone();
+    Routine IFindPlayerClone();
+    void play(const char* state);
+    void sound(const ClipRef& clip, float volume, float maxDistance, const char* effect);
+    void setHideOwner(const std::string& who);
+    void setCanInteract(bool b);
+};
+
+} // namespace qf
