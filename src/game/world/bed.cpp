@@ -307,7 +307,7 @@ Routine bed::IExitBedClone(int exitId) {
     isExit = false;
 }
 
-void bed::LagExitBedClone(const std::string& who, bool isClone) {
+void bed::LagExitBedClone(std::string who, bool isClone) {
     Apply = false;
     stopPlacing(owner, isClone);
     disponible = true;
@@ -412,7 +412,7 @@ Routine bed::IFindPlayerClone(std::string trigger) {
     block = false;
 }
 
-void bed::LagFindPlayerClone(const std::string& who) {
+void bed::LagFindPlayerClone(std::string who) {
     for (const char* r : {"IFindPlayerClone", "IEnterBedClone", "IExitBedClone"})
         stopRoutine(r);
     disponible = true;

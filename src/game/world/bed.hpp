@@ -39,9 +39,9 @@ public:
     void SetAvailable(bool b);
     void CheckBed() {}
     void LagEnterBedClone(bool variant);
-    void LagExitBedClone(const std::string& who, bool isClone);
+    void LagExitBedClone(std::string who, bool isClone);
     void LagFindPlayer(const PosCheckPlace& posinfo);
-    void LagFindPlayerClone(const std::string& who);
+    void LagFindPlayerClone(std::string who);
     void ColliderOnOff(bool b);
     void ResetBed();
 

@@ -154,7 +154,7 @@ Routine ItemUseSpot::IUseClone() {
     }
 }
 
-void ItemUseSpot::lagClone(const std::string& who) {
+void ItemUseSpot::lagClone(std::string who) {
     backToLocomotion(who);
     showInHand(who, row().handProp, false);
     beforeLagComplete();

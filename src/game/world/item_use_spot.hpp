@@ -57,7 +57,7 @@ public:
 protected:
     void onStart() override;
     /// The late-message shortcut: the copy is reset and the spot completed once.
-    void lagClone(const std::string& who);
+    void lagClone(std::string who);
     /// The user left: the spot counts as used.
     void resetSpot();
     /// Fired by the shortcut before it completes (the boarded passage's own list).

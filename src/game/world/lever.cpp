@@ -165,7 +165,7 @@ Routine palanca::ITurnClone() {
     setAccion(who, 0);
 }
 
-void palanca::LagTurnClone(const std::string& who) {
+void palanca::LagTurnClone(std::string who) {
     backToLocomotion(who);
     const Pull pull = GetAnimID(On);
     On = !On;

@@ -37,7 +37,7 @@ public:
     void PosicionarJugadorRpc(const std::string& owner) override;
     void PosicionarJugadorRpcClone(const std::string& owner) override;
     void PlayerLeft(const std::string& playerName) override;
-    void LagTurnClone(const std::string& who);
+    void LagTurnClone(std::string who);
     void ResetPalanca();
     void SetEnergy(bool energy);
 

@@ -253,7 +253,7 @@ Routine taquilla::IExitLockerClone() {
     isExit = false;
 }
 
-void taquilla::LagExitLockerClone(const std::string& who, bool isClone) {
+void taquilla::LagExitLockerClone(std::string who, bool isClone) {
     Apply = false;
     stopPlacing(owner, isClone);
     disponible = true;
@@ -361,7 +361,7 @@ Routine taquilla::IFindPlayerClone() {
     block = false;
 }
 
-void taquilla::LagFindPlayerClone(const std::string& who) {
+void taquilla::LagFindPlayerClone(std::string who) {
     for (const char* r : {"IFindPlayerClone", "IEnterLockerClone", "IExitLockerClone"})
         stopRoutine(r);
     disponible = true;

@@ -34,9 +34,9 @@ public:
     void FindPlayer(bool Toolag);
     void CheckLocker();
     void LagEnterLockerClone();
-    void LagExitLockerClone(const std::string& who, bool isClone);
+    void LagExitLockerClone(std::string who, bool isClone);
     void LagFindPlayer();
-    void LagFindPlayerClone(const std::string& who);
+    void LagFindPlayerClone(std::string who);
     void ColliderOnOff(bool b);
     void ResetLocker();
 
