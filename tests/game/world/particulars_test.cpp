@@ -143,6 +143,11 @@ TEST_F(Room, TheLockerLetsThePlayerOutOnlyAfterAFirmPushOfAFifthOfASecondAndNotD
     on([&](Side&) { l->Interactuar(); });
     ASSERT_TRUE(h.runUntil([&] { return l->isRoutineRunning("IIdleLocker"); }, 10));
     EXPECT_EQ(accion(), 2);
+    const Vec3 inside = l->exitPoint->transform().position();
+    EXPECT_LT(glm::length(Vec2(avatar().transform().position().x - inside.x,
+                               avatar().transform().position().z - inside.z)),
+              0.15f)
+        << "the player stands inside the locker";
 
     struct Push {
         const char* name;
@@ -194,9 +199,10 @@ TEST_F(Room, ARepeatableLeverAlternatesItsPullsAndItsPositionLists) {
         ASSERT_TRUE(h.runUntil([&] { return lever->owner.empty(); }, 5));
         h.run(0.3);
     }
-    EXPECT_EQ(codes, (std::vector<int>{22, 21, 22}));
-    EXPECT_EQ(spy->calls, (std::vector<std::string>{"on", "off", "on"}));
-    EXPECT_TRUE(lever->On);
+    // The room's lamp starts lit.
+    EXPECT_EQ(codes, (std::vector<int>{21, 22, 21}));
+    EXPECT_EQ(spy->calls, (std::vector<std::string>{"off", "on", "off"}));
+    EXPECT_FALSE(lever->On);
 }
 
 TEST_F(Room, TakingPowerTurnsALeverOffAndATapThenOnlySaysSo) {
@@ -226,9 +232,10 @@ TEST_F(Room, AMirroredPullAtItsLagThresholdJumpsToTheEnd) {
         ASSERT_TRUE(fresh.startOffline());
         fresh.on(0, [&](Side& s) {
             palanca* lever = s.get<palanca>("/Lever");
+            const bool was = lever->On;
             lever->InteractuarRpcCloneWithData("ben#02", {Value(true)}, c.lag);
             EXPECT_EQ(lever->isRoutineRunning("ITurnClone"), !c.shortcut);
-            EXPECT_TRUE(lever->On) << "the handle is thrown at once";
+            EXPECT_NE(lever->On, was) << "the handle is thrown at once";
         });
     }
 }
@@ -236,13 +243,14 @@ TEST_F(Room, AMirroredPullAtItsLagThresholdJumpsToTheEnd) {
 // --- a repeatable lever seen late -------------------------------------------------------------
 
 TEST(LateLever, ARepeatableLeverFiresItsPositionListOncePerPullOnALateDeviceToo) {
+    // The room's lamp starts lit, so the pull switches it off.
     Hideouts h;
     ASSERT_TRUE(h.startOnline({"ana#01", "ben#02", "cleo#03"})) << h.content.error;
     std::vector<test::WorldSpy*> spies;
     for (size_t i = 0; i < 3; ++i)
         h.on(i, [&](Side& s) {
             spies.push_back(&test::addSpy(*s.device, h.content.types));
-            test::spyOn(s.get<Eventos>("/LampOn")->eventos[0].evento, spies.back()->object(), "on",
+            test::spyOn(s.get<Eventos>("/LampOff")->eventos[0].evento, spies.back()->object(), "off",
                         h.content.types);
             s.mg->jugador->transform().setPositionAndRotation({0.6f, 0.05f, 1.2f + 0.8f * i},
                                                               fromEuler({0, -90, 0}));
@@ -254,7 +262,7 @@ TEST(LateLever, ARepeatableLeverFiresItsPositionListOncePerPullOnALateDeviceToo)
         [&] {
             for (size_t i = 0; i < 3; ++i)
                 if (h.on(i, [](Side& s) {
-                        return !s.get<palanca>("/Lever")->owner.empty() || !s.get<palanca>("/Lever")->On;
+                        return !s.get<palanca>("/Lever")->owner.empty() || s.get<palanca>("/Lever")->On;
                     }))
                     return false;
             return true;
@@ -262,14 +270,14 @@ TEST(LateLever, ARepeatableLeverFiresItsPositionListOncePerPullOnALateDeviceToo)
         20));
     h.run(2);
     for (size_t i = 0; i < 3; ++i)
-        EXPECT_EQ(spies[i]->count("on"), 1) << "device " << i;
+        EXPECT_EQ(spies[i]->count("off"), 1) << "device " << i;
 }
 
 // --- the key lock ---------------------------------------------------------------------------
 
 TEST_F(Room, TheKeyLockTakesOneKeyAndRefusesAnythingElse) {
     llave* lock = on([](Side& s) { return s.get<llave>("/KeyLock"); });
-    standAt({4.2f, 0.05f, 3.4f}, 0);
+    standAt({1.8f, 0.05f, 3.4f}, 0);
 
     // Nothing in hand: the refusal line, and nothing else.
     int before = messages();
