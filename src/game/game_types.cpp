@@ -153,8 +153,9 @@ void registerWorldTypes(TypeRegistry& r) {
     r.add<Pistas>("Pistas");
     r.add<BotonTimeEvents>("BotonTimeEvents");
     r.add<SharedInteractable, PickupObj>("SharedInteractable");
-    r.add<taquilla, SharedInteractable>("taquilla");
-    r.add<bed, SharedInteractable>("bed");
+    r.add<HidingPlace, SharedInteractable>("HidingPlace");
+    r.add<taquilla, HidingPlace>("taquilla");
+    r.add<bed, HidingPlace>("bed");
     r.add<ItemUseSpot, SharedInteractable>("ItemUseSpot");
     r.add<llave, ItemUseSpot>("llave");
     r.add<PutBook, ItemUseSpot>("PutBook");

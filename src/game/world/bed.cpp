@@ -19,10 +19,7 @@
 namespace qf {
 
 void bed::describe(Schema<bed>& s) {
-    s.field("fuerzaAnim", &bed::fuerzaAnim);
-    s.field("col", &bed::col);
     s.field("hidePlace", &bed::hidePlace);
-    s.field("block", &bed::block);
     s.required("enterPointL", &bed::enterPointL);
     s.required("enterPointR", &bed::enterPointR);
     s.required("exitPoint", &bed::exitPoint);
@@ -41,15 +38,6 @@ void bed::describe(Schema<bed>& s) {
     s.action("Interactuar", &bed::Interactuar);
     s.action("SetAvailable", &bed::SetAvailable);
     s.action("CheckBed", &bed::CheckBed);
-}
-
-void bed::setHideOwner(const std::string& who) {
-    owner = who;
-    if (BedPlace* h = hidePlace.get()) h->owner = who;
-}
-
-void bed::setCanInteract(bool b) {
-    if (BedPlace* h = hidePlace.get()) h->canInteract = b;
 }
 
 void bed::setUseRotation(bool b) {
@@ -203,39 +191,28 @@ Routine bed::IExitBed(int exitId) {
     co_await seconds(0.2f);
     co_await nextFrame();
     releasePlayer();
-    if (Apply) {
-        disponible = true;
-        setCanInteract(true);
-        setHideOwner("");
-        object().setLayer(originalLayer);
-    }
+    freeIfApplied();
     blindEnemy(false);
 }
 
 void bed::PosicionarJugadorRpc(const std::string&) {
-    if (!posHelper) posHelper = Ref<PosHelper>(object().get<PosHelper>());
-    if (!enterBed)
-        if (PosHelper* h = posHelper.get()) h->point = exitPoint;
-    placeOnStandPoint(localName(), false);
+    placeForAct(localName(), false);
 }
 
 void bed::PosicionarJugadorRpcClone(const std::string& who) {
+    placeForAct(who, true);
+}
+
+void bed::placeForAct(const std::string& who, bool isClone) {
     if (!posHelper) posHelper = Ref<PosHelper>(object().get<PosHelper>());
     if (!enterBed)
         if (PosHelper* h = posHelper.get()) h->point = exitPoint;
-    placeOnStandPoint(who, true);
+    placeOnStandPoint(who, isClone);
 }
 
 void bed::InteractuarRpcCloneWithData(const std::string& who, const Values& datos, float lag) {
     if (datos.empty()) return;
-    if (isExit) {
-        LagExitBedClone(who, true);
-        isExit = false;
-    }
-    if (isExitByEnemy) {
-        LagFindPlayerClone(who);
-        isExitByEnemy = false;
-    }
+    catchUp(who);
     if (datos[0].asBool(false)) {
         if (!owner.empty() || block) return;
         const bool front = datos.size() > 1 && datos[1].asBool(false);
@@ -308,15 +285,7 @@ Routine bed::IExitBedClone(int exitId) {
 }
 
 void bed::LagExitBedClone(std::string who, bool isClone) {
-    Apply = false;
-    stopPlacing(owner, isClone);
-    disponible = true;
-    setCanInteract(true);
-    object().setLayer(originalLayer);
-    setHideOwner("");
-    enterBed = false;
-    rootMotionFor(who, fuerzaAnim);
-    backToLocomotion(who);
+    lagExitClone(who, isClone);
 }
 
 void bed::FindPlayer(bool Toolag, bool npcForward, const PosCheckPlace& info) {
@@ -365,34 +334,11 @@ Routine bed::IFindPlayer(std::string trigger) {
     ColliderOnOff(true);
     co_await seconds(0.2f);
     co_await nextFrame();
-    releasePlayer();
-    if (Apply) {
-        setHideOwner("");
-        setCanInteract(true);
-    }
-    isExitByEnemy = false;
-    block = false;
+    endPullOut();
 }
 
 void bed::LagFindPlayer(const PosCheckPlace& info) {
-    for (const char* r : {"IEnterBed", "IExitBed", "IFindPlayer"})
-        stopRoutine(r);
-    disponible = true;
-    object().setLayer(originalLayer);
-    if (cam* look = camera()) look->ExitCinematica(0.01f, 0, 10);
-    setAccion(localName(), 0);
-    ManageGame* mg = ManageGame::mg();
-    if (Object* avatar = mg ? mg->jugador.get() : nullptr)
-        if (Object* end = info.posEndPlayerFind.get()) {
-            Vec3 p = end->transform().position();
-            p.y = avatar->transform().position().y;
-            avatar->transform().setPosition(p);
-        }
-    ColliderOnOff(true);
-    releasePlayer();
-    setHideOwner("");
-    setCanInteract(true);
-    block = false;
+    lagFindPlayer({"IEnterBed", "IExitBed", "IFindPlayer"}, info.posEndPlayerFind);
 }
 
 Routine bed::IFindPlayerClone(std::string trigger) {
@@ -405,31 +351,15 @@ Routine bed::IFindPlayerClone(std::string trigger) {
     placeOn(isLeft ? posInfo.posPlayerFind : posInfo.posPlayerFindR, who, true);
     setAccion(who, 0);
     co_await seconds(3.7f);
-    stopPlacing(who, true);
-    setHideOwner("");
-    setCanInteract(true);
-    isExitByEnemy = false;
-    block = false;
+    endPullOutClone(who);
 }
 
 void bed::LagFindPlayerClone(std::string who) {
-    for (const char* r : {"IFindPlayerClone", "IEnterBedClone", "IExitBedClone"})
-        stopRoutine(r);
-    disponible = true;
-    object().setLayer(originalLayer);
-    stopPlacing(owner, true);
-    setHideOwner("");
-    setCanInteract(true);
-    block = false;
-    backToLocomotion(who);
+    lagFindPlayerClone({"IFindPlayerClone", "IEnterBedClone", "IExitBedClone"}, who, nullptr);
 }
 
 void bed::SetAvailable(bool b) {
     object().setTag(b ? "pickup" : "Untagged");
-}
-
-void bed::ColliderOnOff(bool b) {
-    switchColliders(col, b);
 }
 
 void bed::PlayerLeft(const std::string& playerName) {
@@ -437,12 +367,7 @@ void bed::PlayerLeft(const std::string& playerName) {
 }
 
 void bed::ResetBed() {
-    for (const char* r : {"IEnterBedClone", "IExitBedClone", "IFindPlayerClone"})
-        stopRoutine(r);
-    ColliderOnOff(true);
-    disponible = true;
-    setCanInteract(true);
-    object().setLayer(originalLayer);
+    resetPlace({"IEnterBedClone", "IExitBedClone", "IFindPlayerClone"});
     setHideOwner("");
 }
 

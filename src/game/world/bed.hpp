@@ -2,20 +2,16 @@
 // A bed a player hides under, entered from either side and left to either hand.
 
 #include "game/ai/hideplace.hpp"
-#include "game/world/shared_interactable.hpp"
+#include "game/world/hiding_place.hpp"
 
 namespace qf {
 
 /// A bed the player hides under: the locker's ways, with sides and no animator of its own.
-class bed : public SharedInteractable {
+class bed : public HidingPlace {
 public:
     static void describe(Schema<bed>& s);
 
-    float fuerzaAnim = 1;
-    std::vector<Ref<Collider>> col;
     Ref<BedPlace> hidePlace;
-    bool block = false;
-    bool isExit = false, Apply = false, isExitByEnemy = false;
     Ref<Object> enterPointL, enterPointR, exitPoint;
     bool enterBed = false;
     bool isFoward = false, isLeft = false;
@@ -42,8 +38,12 @@ public:
     void LagExitBedClone(std::string who, bool isClone);
     void LagFindPlayer(const PosCheckPlace& posinfo);
     void LagFindPlayerClone(std::string who);
-    void ColliderOnOff(bool b);
     void ResetBed();
+
+protected:
+    Hideplace* record() const override { return hidePlace.get(); }
+    void setEntered(bool entered) override { enterBed = entered; }
+    void latePullOutClone(std::string who) override { LagFindPlayerClone(std::move(who)); }
 
 private:
     Routine IAccion(bool variant);
@@ -54,9 +54,9 @@ private:
     Routine IEnterBedClone(bool variant);
     Routine IExitBedClone(int exitId);
     Routine IFindPlayerClone(std::string trigger);
-    void setHideOwner(const std::string& who);
-    void setCanInteract(bool b);
     void setUseRotation(bool b);
+    /// Onto the entry point chosen at the tap, or onto the lying place on the way out.
+    void placeForAct(const std::string& who, bool isClone);
 };
 
 } // namespace qf

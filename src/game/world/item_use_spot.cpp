@@ -40,9 +40,7 @@ void ItemUseSpot::Interactuar() {
         showText(refusal, 3);
         return;
     }
-    lockPlayer(true);
-    setIcon(false);
-    SendData({Value(true)});
+    askFor(icon);
 }
 
 void ItemUseSpot::SendData(const Values& datos, net::Target target) {
@@ -52,11 +50,7 @@ void ItemUseSpot::SendData(const Values& datos, net::Target target) {
 void ItemUseSpot::InteractuarRpcWithData(const std::string& who, const Values& datos, float) {
     if (datos.empty()) return;
     if (datos[0].asBool(false)) {
-        if (!owner.empty()) {
-            releaseRequest(true);
-            return;
-        }
-        claimFor(who);
+        if (!claimOrWalkOn(who)) return;
         stopRoutine(row().ownRoutine);
         startRoutine(row().ownRoutine, IUse());
         cancelPointer(location);
@@ -97,13 +91,7 @@ Routine ItemUseSpot::IUse() {
     }
     if (!r.hideWithRest) showInHand(me, r.handProp, false);
     co_await seconds(r.ownLast);
-    Mostrar();
-    if (controlador* c = localController()) {
-        c->Reset();
-        c->fuerzaRootPosition = 1;
-    }
-    if (cam* look = camera()) look->Reset();
-    if (Inventario* iv = inventory()) iv->BlockByMision(false);
+    releasePlayer();
     SendData({Value(false)});
 }
 

@@ -62,9 +62,7 @@ void palanca::Interactuar() {
         showText(NoEnergy, 3.1f);
         return;
     }
-    lockPlayer(true);
-    setIcon(false);
-    SendData({Value(true)});
+    askFor(icon);
 }
 
 void palanca::SendData(const Values& datos, net::Target target) {
@@ -74,11 +72,7 @@ void palanca::SendData(const Values& datos, net::Target target) {
 void palanca::InteractuarRpcWithData(const std::string& who, const Values& datos, float) {
     if (datos.empty()) return;
     if (datos[0].asBool(false)) {
-        if (!owner.empty()) {
-            releaseRequest(true);
-            return;
-        }
-        claimFor(who);
+        if (!claimOrWalkOn(who)) return;
         disponible = false;
         stopRoutine("ITurn");
         startRoutine("ITurn", ITurn());
@@ -171,10 +165,7 @@ void palanca::LagTurnClone(std::string who) {
     On = !On;
     playHandle(pull.handle);
     if (useOneTime && On != originalState) {
-        if (executeMisionComplete) return;
-        missionComplete(MisionID, SubMisionID);
-        firePosition();
-        executeMisionComplete = true;
+        completeOnce();
         return;
     }
     // A repeatable lever stays taken until the closing message (or its user's leaving) fires the
@@ -193,12 +184,16 @@ void palanca::PlayerLeft(const std::string& playerName) {
     if (playerName == owner) ResetPalanca();
 }
 
+void palanca::completeOnce() {
+    if (executeMisionComplete) return;
+    missionComplete(MisionID, SubMisionID);
+    firePosition();
+    executeMisionComplete = true;
+}
+
 void palanca::ResetPalanca() {
     if (useOneTime && On != originalState) {
-        if (executeMisionComplete) return;
-        missionComplete(MisionID, SubMisionID);
-        firePosition();
-        executeMisionComplete = true;
+        completeOnce();
         return;
     }
     firePosition();

@@ -49,6 +49,8 @@ private:
     Routine ITurnClone();
     void endOfUse(bool mirror);
     void firePosition();
+    /// A one-time lever away from its start: its sub-mission, once, and it stays taken.
+    void completeOnce();
     void playHandle(const char* state);
     void setIcon(bool shown);
     void freeLever();

@@ -21,14 +21,11 @@
 namespace qf {
 
 void taquilla::describe(Schema<taquilla>& s) {
-    s.field("fuerzaAnim", &taquilla::fuerzaAnim);
     s.required("enterPoint", &taquilla::enterPoint);
     s.required("exitPoint", &taquilla::exitPoint);
     s.field("findPlayer", &taquilla::findPlayer);
     s.field("endExitPoint", &taquilla::endExitPoint);
-    s.field("block", &taquilla::block);
     s.field("lockerAnim", &taquilla::lockerAnim);
-    s.field("col", &taquilla::col);
     s.field("enterSnd", &taquilla::enterSnd);
     s.field("exitSnd", &taquilla::exitSnd);
     s.field("openSnd", &taquilla::openSnd);
@@ -49,13 +46,8 @@ void taquilla::sound(const ClipRef& clip, float volume, float maxDistance, const
         sm->PlayClipAtPoint(transform().position(), volume, 3, maxDistance, {}, effect, clip, 1);
 }
 
-void taquilla::setHideOwner(const std::string& who) {
-    owner = who;
-    if (LockerPlace* h = hidePlace.get()) h->owner = who;
-}
-
-void taquilla::setCanInteract(bool b) {
-    if (LockerPlace* h = hidePlace.get()) h->canInteract = b;
+Hideplace* taquilla::record() const {
+    return hidePlace.get();
 }
 
 void taquilla::Interactuar() {
@@ -167,25 +159,13 @@ Routine taquilla::IExitLocker() {
     co_await seconds(0.2f);
     co_await nextFrame();
     releasePlayer();
-    if (Apply) {
-        disponible = true;
-        setCanInteract(true);
-        setHideOwner("");
-        object().setLayer(originalLayer);
-    }
+    freeIfApplied();
     blindEnemy(false);
 }
 
 void taquilla::InteractuarRpcCloneWithData(const std::string& who, const Values& datos, float lag) {
     if (datos.empty()) return;
-    if (isExit) {
-        LagExitLockerClone(who, true);
-        isExit = false;
-    }
-    if (isExitByEnemy) {
-        LagFindPlayerClone(who);
-        isExitByEnemy = false;
-    }
+    catchUp(who);
     if (datos[0].asBool(false)) {
         if (!owner.empty() || block) return;
         for (const char* r : {"IExitLockerClone", "IEnterLockerClone", "IFindPlayerClone"})
@@ -254,15 +234,7 @@ Routine taquilla::IExitLockerClone() {
 }
 
 void taquilla::LagExitLockerClone(std::string who, bool isClone) {
-    Apply = false;
-    stopPlacing(owner, isClone);
-    disponible = true;
-    setCanInteract(true);
-    object().setLayer(originalLayer);
-    setHideOwner("");
-    enterToLocker = false;
-    rootMotionFor(who, fuerzaAnim);
-    backToLocomotion(who);
+    lagExitClone(who, isClone);
 }
 
 void taquilla::FindPlayer(bool Toolag) {
@@ -312,34 +284,11 @@ Routine taquilla::IFindPlayer() {
     ColliderOnOff(true);
     co_await seconds(0.2f);
     co_await nextFrame();
-    releasePlayer();
-    if (Apply) {
-        setHideOwner("");
-        setCanInteract(true);
-    }
-    isExitByEnemy = false;
-    block = false;
+    endPullOut();
 }
 
 void taquilla::LagFindPlayer() {
-    for (const char* r : {"IEnterLocker", "IExitLocker", "IFindPlayer"})
-        stopRoutine(r);
-    disponible = true;
-    object().setLayer(originalLayer);
-    if (cam* look = camera()) look->ExitCinematica(0.01f, 0, 10);
-    setAccion(localName(), 0);
-    ManageGame* mg = ManageGame::mg();
-    if (Object* avatar = mg ? mg->jugador.get() : nullptr)
-        if (Object* end = endExitPoint.get()) {
-            Vec3 p = end->transform().position();
-            p.y = avatar->transform().position().y;
-            avatar->transform().setPosition(p);
-        }
-    ColliderOnOff(true);
-    releasePlayer();
-    setHideOwner("");
-    setCanInteract(true);
-    block = false;
+    lagFindPlayer({"IEnterLocker", "IExitLocker", "IFindPlayer"}, endExitPoint);
 }
 
 Routine taquilla::IFindPlayerClone() {
@@ -354,33 +303,11 @@ Routine taquilla::IFindPlayerClone() {
     setAccion(who, 0);
     sound(openSnd, 0.7f, 7, "local");
     co_await seconds(3.7f);
-    stopPlacing(who, true);
-    setHideOwner("");
-    setCanInteract(true);
-    isExitByEnemy = false;
-    block = false;
+    endPullOutClone(who);
 }
 
 void taquilla::LagFindPlayerClone(std::string who) {
-    for (const char* r : {"IFindPlayerClone", "IEnterLockerClone", "IExitLockerClone"})
-        stopRoutine(r);
-    disponible = true;
-    object().setLayer(originalLayer);
-    stopPlacing(owner, true);
-    setHideOwner("");
-    setCanInteract(true);
-    block = false;
-    if (Object* avatar = avatarOf(who))
-        if (Object* end = endExitPoint.get()) {
-            Vec3 p = end->transform().position();
-            p.y = avatar->transform().position().y;
-            avatar->transform().setPosition(p);
-        }
-    backToLocomotion(who);
-}
-
-void taquilla::ColliderOnOff(bool b) {
-    switchColliders(col, b);
+    lagFindPlayerClone({"IFindPlayerClone", "IEnterLockerClone", "IExitLockerClone"}, who, &endExitPoint);
 }
 
 void taquilla::PlayerLeft(const std::string& playerName) {
@@ -388,12 +315,7 @@ void taquilla::PlayerLeft(const std::string& playerName) {
 }
 
 void taquilla::ResetLocker() {
-    for (const char* r : {"IEnterLockerClone", "IExitLockerClone", "IFindPlayerClone"})
-        stopRoutine(r);
-    ColliderOnOff(true);
-    disponible = true;
-    setCanInteract(true);
-    object().setLayer(originalLayer);
+    resetPlace({"IEnterLockerClone", "IExitLockerClone", "IFindPlayerClone"});
     play("empty");
     setHideOwner("");
 }

@@ -2,28 +2,22 @@
 // A locker a player hides in; an enemy may open it and pull them out.
 
 #include "engine/audio/audio_clip.hpp"
-#include "game/world/shared_interactable.hpp"
+#include "game/world/hiding_place.hpp"
 
 namespace qf {
 
 class LockerPlace;
 
 /// A locker the player can hide in, its door played by its own animator.
-class taquilla : public SharedInteractable {
+class taquilla : public HidingPlace {
 public:
     static void describe(Schema<taquilla>& s);
 
-    float fuerzaAnim = 1;
     Ref<Object> enterPoint, exitPoint, findPlayer, endExitPoint;
-    bool block = false;
     Ref<AnimatorComponent> lockerAnim;
-    std::vector<Ref<Collider>> col;
     bool enterToLocker = false;
     ClipRef enterSnd, exitSnd, openSnd, closeSnd;
     Ref<LockerPlace> hidePlace;
-    bool isExit = false;
-    bool Apply = false;
-    bool isExitByEnemy = false;
 
     void Interactuar();
     void SenData(bool enter, net::Target target = net::Target::AllViaServer);
@@ -37,8 +31,12 @@ public:
     void LagExitLockerClone(std::string who, bool isClone);
     void LagFindPlayer();
     void LagFindPlayerClone(std::string who);
-    void ColliderOnOff(bool b);
     void ResetLocker();
+
+protected:
+    Hideplace* record() const override;
+    void setEntered(bool entered) override { enterToLocker = entered; }
+    void latePullOutClone(std::string who) override { LagFindPlayerClone(std::move(who)); }
 
 private:
     Routine IAccion();
@@ -51,8 +49,6 @@ private:
     Routine IFindPlayerClone();
     void play(const char* state);
     void sound(const ClipRef& clip, float volume, float maxDistance, const char* effect);
-    void setHideOwner(const std::string& who);
-    void setCanInteract(bool b);
 };
 
 } // namespace qf

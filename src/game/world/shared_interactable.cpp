@@ -58,12 +58,27 @@ void SharedInteractable::lockPlayer(bool lockJoystick) {
     if (Inventario* iv = inventory()) iv->BlockByMision(true);
 }
 
+void SharedInteractable::askFor(const Ref<Object>& icon) {
+    lockPlayer(true);
+    if (Object* i = icon.get()) i->setActive(false);
+    SendData({Value(true)});
+}
+
 void SharedInteractable::releaseRequest(bool unlockJoystick) {
     if (controlador* c = localController()) c->haciendo = false;
     if (inputMobile* in = input()) in->block = false;
     if (unlockJoystick)
         if (myJoystick* j = joystick()) j->Unlock();
     if (Inventario* iv = inventory()) iv->BlockByMision(false);
+}
+
+bool SharedInteractable::claimOrWalkOn(const std::string& who) {
+    if (!owner.empty()) {
+        releaseRequest(true);
+        return false;
+    }
+    claimFor(who);
+    return true;
 }
 
 void SharedInteractable::claimFor(const std::string& who) {

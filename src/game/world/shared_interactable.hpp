@@ -61,8 +61,13 @@ protected:
     bool mayRequest() const;
     /// The busy lock of the local player, put on at the tap.
     void lockPlayer(bool joystick);
+    /// The tap goes ahead: the busy lock (stick too), the hint hidden, and the claim sent.
+    void askFor(const Ref<Object>& icon);
     /// A rival's claim reached this device first: the local player walks on.
     void releaseRequest(bool joystick);
+    /// The own claim: takes the object for that player, or, when a rival's claim came first,
+    /// lets the local player walk on. Whether it was taken.
+    bool claimOrWalkOn(const std::string& who);
     /// Takes the object for that player: nobody else gets the interact button.
     void claimFor(const std::string& who);
     /// Free again for everybody.
