@@ -2,6 +2,7 @@
 
 #include "engine/scene/schema.hpp"
 #include "game/ai/enemy_health.hpp"
+#include "game/ai/hideplace.hpp"
 #include "game/core/animated_texture_uvs.hpp"
 #include "game/core/camera_shake.hpp"
 #include "game/core/eventos.hpp"
@@ -47,6 +48,10 @@
 #include "game/player/walk_to.hpp"
 #include "game/player/weapon_firearm.hpp"
 #include "game/player/weapons.hpp"
+#include "game/world/bed.hpp"
+#include "game/world/item_use_spot.hpp"
+#include "game/world/lever.hpp"
+#include "game/world/locker.hpp"
 #include "game/world/mash_button.hpp"
 #include "game/world/rewarded_hint.hpp"
 #include "services/rooms/rooms_types.hpp"
@@ -156,6 +161,9 @@ void registerNetworkTypes(TypeRegistry& r) {
 }
 
 void registerAiTypes(TypeRegistry& r) {
+    r.add<Hideplace>("Hideplace");
+    r.add<LockerPlace, Hideplace>("LockerPlace");
+    r.add<BedPlace, Hideplace>("BedPlace");
     r.add<HealthEnemy>("HealthEnemy");
     r.add<HitDamageEnemy>("HitDamageEnemy");
 }
@@ -163,6 +171,16 @@ void registerAiTypes(TypeRegistry& r) {
 void registerWorldTypes(TypeRegistry& r) {
     r.add<Pistas>("Pistas");
     r.add<BotonTimeEvents>("BotonTimeEvents");
+    r.add<SharedInteractable, PickupObj>("SharedInteractable");
+    r.add<HidingPlace, SharedInteractable>("HidingPlace");
+    r.add<taquilla, HidingPlace>("taquilla");
+    r.add<bed, HidingPlace>("bed");
+    r.add<ItemUseSpot, SharedInteractable>("ItemUseSpot");
+    r.add<llave, ItemUseSpot>("llave");
+    r.add<PutBook, ItemUseSpot>("PutBook");
+    r.add<BreakWood, ItemUseSpot>("BreakWood");
+    r.add<cutChain, ItemUseSpot>("cutChain");
+    r.add<palanca, SharedInteractable>("palanca");
 }
 
 void registerFrontendTypes(TypeRegistry& r) {

@@ -61,7 +61,9 @@ void PhysicsSystem::untrack(CharacterMovement& c) {
 
 Collider* PhysicsSystem::colliderOf(uint64_t userData) const {
     Handled* h = scene_.device().handles().resolve(uint32_t(userData >> 32), uint32_t(userData));
-    return static_cast<Collider*>(h);
+    // Bodies carry the handle of the component that made them: a collider, or a walking
+    // character, which is no collider and takes part in no contact report.
+    return h ? dynamic_cast<Collider*>(static_cast<Component*>(h)) : nullptr;
 }
 
 void PhysicsSystem::sync() {

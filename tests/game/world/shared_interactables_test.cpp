@@ -1,0 +1,342 @@
+// Every networked interactable of the proving room taken through the same cases on real devices:
+// alone offline; three devices in time; one device's messages just under and at the object's lag
+// threshold; two players claiming in the same frame; its user leaving in the middle of the act.
+// Afterwards every device must agree on the object, have run its completion once, and hold no
+// player or copy locked or frozen. A new interactable adds a row.
+
+#include "engine/animation/animator_components.hpp"
+#include "engine/scene/object.hpp"
+#include "game/ai/hideplace.hpp"
+#include "game/core/manage_event.hpp"
+#include "game/core/manage_game.hpp"
+#include "game/core/manage_objects.hpp"
+#include "game/core/templates.hpp"
+#include "game/player/controlador.hpp"
+#include "game/player/floating_joystick.hpp"
+#include "game/player/inventory.hpp"
+#include "game/player/item_pickup.hpp"
+#include "game/player/look_camera.hpp"
+#include "game/player/set_pos.hpp"
+#include "game/player/touch_buttons.hpp"
+#include "game/world/bed.hpp"
+#include "game/world/hideouts.hpp"
+#include "game/world/item_use_spot.hpp"
+#include "game/world/lever.hpp"
+#include "game/world/locker.hpp"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+namespace qf {
+namespace {
+
+using test::Hideouts;
+using test::Side;
+
+/// Where the thumbs go to leave a hiding place: the stick, and the sideways look.
+struct Thumbs {
+    Vec2 stick{0};
+    float look = 0;
+};
+
+/// What the table needs to know of one interactable.
+struct Member {
+    const char* name;
+    const char* path;          // its object in the room
+    const char* mirrorRoutine; // what a mirror in time plays; a late mirror skips it
+    double lagUnder, lagAt;    // one-way delays below and at (or just over) every threshold it has
+    bool completes;            // its act completes a sub-mission
+    /// Readies a device's player to act (an item in hand, say).
+    std::function<void(Hideouts&, size_t)> prepare;
+    /// Once the player hides, what the thumbs do to leave again; none for acts that end alone.
+    std::optional<Thumbs> leaveBy;
+    const char* hiddenRoutine; // the own routine of the hidden player
+    /// Everything every device must agree on once it is over.
+    std::function<std::string(Side&)> state;
+};
+
+PickupObj* objectOf(Side& s, const Member& m) {
+    Object* o = s.find(m.path);
+    return o ? o->get<PickupObj>() : nullptr;
+}
+
+std::string common(Side& s, const Member& m) {
+    PickupObj* p = objectOf(s, m);
+    if (!p) return "missing";
+    return fmt::format("owner '{}' layer {}", p->owner, p->object().layer());
+}
+
+void giveKey(Hideouts& h, size_t i) {
+    h.on(i, [&](Side& s) {
+        // A key of this device's own, so that two players can each hold one.
+        ItemPickup* key = s.get<ItemPickup>(i == 0 ? "/Key" : "/Key" + std::to_string(i + 1));
+        if (key) key->Interactuar();
+    });
+    h.runUntil([&] { return h.on(i, [](Side& s) { return s.mg->iv->GetItemControl(11) != nullptr; }); }, 5);
+    h.on(i, [](Side& s) {
+        if (ItemControl* icon = s.mg->iv->GetItemControl(11)) s.mg->iv->SelectItem(*icon, true);
+    });
+}
+
+/// A second and third key on every device, so that each player can hold one.
+void spareKeys(Hideouts& h) {
+    for (size_t i = 0; i < h.sides.size(); ++i)
+        h.on(i, [](Side& s) {
+            ManageObjects* registry = s.mg->mobj.get();
+            for (int view = 2; view <= 3; ++view) {
+                Object* key = copyTemplate("world/key", Vec3(1.0f + 0.2f * view, 0.8f, 1.2f), kIdentity);
+                key->setName("Key" + std::to_string(view));
+                ItemPickup* pickup = key->get<ItemPickup>();
+                pickup->idView = view;
+                registry->objetos[1].objetos.emplace_back(*pickup);
+            }
+        });
+}
+
+const std::vector<Member>& members() {
+    static const std::vector<Member> rows = {
+        {"Locker", "/Locker", "IEnterLockerClone", 0.45, 0.85, false, nullptr, Thumbs{{0, 1}, 0},
+         "IIdleLocker",
+         [](Side& s) {
+             auto* l = s.get<taquilla>("/Locker");
+             auto* h = s.get<LockerPlace>("/Locker");
+             return fmt::format("disponible {} inside {} place '{}' {}", l->disponible, l->enterToLocker,
+                                h->owner, h->canInteract);
+         }},
+        {"Bed", "/Bed", "IEnterBedClone", 0.55, 0.85, false, nullptr, Thumbs{{1, 0}, 1}, "IIdleBed",
+         [](Side& s) {
+             auto* b = s.get<bed>("/Bed");
+             auto* h = s.get<BedPlace>("/Bed");
+             return fmt::format("disponible {} under {} place '{}' {}", b->disponible, b->enterBed, h->owner,
+                                h->canInteract);
+         }},
+        {"Lever", "/Lever", "ITurnClone", 0.25, 0.45, true, nullptr, std::nullopt, "",
+         [](Side& s) {
+             auto* l = s.get<palanca>("/Lever");
+             return fmt::format("on {} disponible {} done {}", l->On, l->disponible,
+                                l->executeMisionComplete);
+         }},
+        {"KeyLock", "/KeyLock", "IUseKeyClone", 0.75, 0.95, true, giveKey, std::nullopt, "",
+         [](Side& s) {
+             auto* k = s.get<llave>("/KeyLock");
+             return fmt::format("done {}", k->executeMisionComplete);
+         }},
+    };
+    return rows;
+}
+
+enum class Case { AloneOffline, InTime, JustUnderLag, AtLag, SameFrameClaims, UserLeaves };
+
+const char* caseName(Case c) {
+    switch (c) {
+    case Case::AloneOffline:
+        return "AloneOffline";
+    case Case::InTime:
+        return "InTime";
+    case Case::JustUnderLag:
+        return "JustUnderLag";
+    case Case::AtLag:
+        return "AtLag";
+    case Case::SameFrameClaims:
+        return "SameFrameClaims";
+    case Case::UserLeaves:
+        return "UserLeaves";
+    }
+    return "";
+}
+
+constexpr const char* kAtOnce = "(completed at once)";
+
+/// What the run saw on every device.
+struct Seen {
+    std::vector<int> completions;            // sub-missions completed, per device
+    std::vector<std::optional<bool>> played; // whether the mirror routine ran when the claim came
+    std::vector<std::string> claimedBy;      // the first owner each device saw
+    bool hid = false;                        // the acting player got into the hiding place
+};
+
+struct Shared : ::testing::TestWithParam<std::tuple<size_t, Case>> {
+    const Member& m = members()[std::get<0>(GetParam())];
+    const Case c = std::get<1>(GetParam());
+    Hideouts h;
+    Seen seen;
+
+    void SetUp() override {
+        const bool offline = c == Case::AloneOffline;
+        ASSERT_TRUE(offline ? h.startOffline() : h.startOnline({"ana#01", "ben#02", "cleo#03"}))
+            << h.content.error;
+        if (!offline) spareKeys(h);
+        seen.completions.assign(h.sides.size(), 0);
+        seen.played.assign(h.sides.size(), std::nullopt);
+        seen.claimedBy.assign(h.sides.size(), "");
+        for (size_t i = 0; i < h.sides.size(); ++i)
+            h.on(i, [&](Side& s) {
+                // The proving room's lever may be pulled again and again; here it is one-time, so
+                // that its pull completes a sub-mission like the lock's act.
+                if (auto* lever = s.get<palanca>("/Lever")) lever->useOneTime = true;
+                ManageEvent::eventos()->MisionComplete.subscribe(
+                    s.mg, [this, i](const std::string&, const std::string&) { ++seen.completions[i]; });
+            });
+    }
+
+    void TearDown() override {
+        for (size_t i = 0; i < h.sides.size(); ++i)
+            if (!h.sides[i].gone)
+                h.on(i, [&](Side& s) {
+                    if (ManageEvent* hub = ManageEvent::eventos()) hub->MisionComplete.unsubscribe(s.mg);
+                });
+    }
+
+    void tap(size_t i) {
+        h.on(i, [&](Side& s) { s.find(m.path)->sendMessage("Interactuar"); });
+    }
+
+    /// Runs until the act is over on every device that is still there, leaving a hiding place
+    /// with the thumbs once the acting player is inside.
+    void playOut(size_t actor) {
+        test::HoldStick* thumbs = nullptr;
+        h.runUntil(
+            [&] {
+                for (size_t i = 0; i < h.sides.size(); ++i) {
+                    if (h.sides[i].gone || seen.played[i].has_value()) continue;
+                    h.on(i, [&](Side& s) {
+                        PickupObj* p = objectOf(s, m);
+                        if (!p) return;
+                        // A late claim may complete the object within the message itself.
+                        if (seen.claimedBy[i].empty() && !p->owner.empty()) seen.claimedBy[i] = p->owner;
+                        if (seen.claimedBy[i].empty() && seen.completions[i] > 0) seen.claimedBy[i] = kAtOnce;
+                        if (seen.claimedBy[i].empty() || seen.claimedBy[i] == s.mg->playerName) return;
+                        seen.played[i] = p->isRoutineRunning(m.mirrorRoutine);
+                    });
+                }
+                if (m.leaveBy && !thumbs && !h.sides[actor].gone)
+                    h.on(actor, [&](Side& s) {
+                        if (objectOf(s, m)->isRoutineRunning(m.hiddenRoutine)) {
+                            seen.hid = true;
+                            thumbs = &s.mg->jugador->add<test::HoldStick>();
+                            thumbs->stick = m.leaveBy->stick;
+                            thumbs->look = m.leaveBy->look;
+                        }
+                    });
+                for (size_t i = 0; i < h.sides.size(); ++i) {
+                    if (h.sides[i].gone) continue;
+                    const bool busy = h.on(i, [&](Side& s) {
+                        PickupObj* p = objectOf(s, m);
+                        controlador* me = s.mg->jugador->get<controlador>();
+                        const bool taken = p && !p->owner.empty() && !m.completes;
+                        const bool pending = m.completes && seen.completions[i] == 0;
+                        return taken || pending || me->haciendo;
+                    });
+                    if (busy) return false;
+                }
+                return true;
+            },
+            40);
+        if (thumbs)
+            h.on(actor, [&](Side&) {
+                thumbs->stick = Vec2(0);
+                thumbs->look = 0;
+            });
+        h.run(2);
+    }
+
+    /// Every device saw the same player take the object; the one who acted, unless two raced.
+    void expectClaimed(const std::string& by) {
+        for (size_t i = 0; i < h.sides.size(); ++i) {
+            if (h.sides[i].gone) continue;
+            EXPECT_FALSE(seen.claimedBy[i].empty()) << "device " << i << " never saw the object taken";
+            if (seen.claimedBy[i] == kAtOnce) continue;
+            if (!by.empty()) EXPECT_EQ(seen.claimedBy[i], by) << "device " << i;
+            EXPECT_EQ(seen.claimedBy[i], seen.claimedBy[h.sides[0].gone ? 1 : 0]) << "device " << i;
+        }
+    }
+
+    void expectSettled() {
+        std::optional<std::string> first;
+        for (size_t i = 0; i < h.sides.size(); ++i) {
+            if (h.sides[i].gone) continue;
+            h.on(i, [&](Side& s) {
+                const std::string state = common(s, m) + " " + m.state(s);
+                if (!first) first = state;
+                EXPECT_EQ(state, *first) << "device " << i << " disagrees";
+                EXPECT_EQ(seen.completions[i], m.completes ? 1 : 0) << "completions on device " << i;
+
+                controlador* me = s.mg->jugador->get<controlador>();
+                EXPECT_FALSE(me->haciendo) << "device " << i << ": the player is still busy";
+                EXPECT_FALSE(s.mg->inputMobile->block) << "device " << i << ": the input is still blocked";
+                EXPECT_FALSE(s.mg->joystick->bloqueado) << "device " << i << ": the stick is still locked";
+                for (const Ref<ItemControl>& icon : s.mg->iv->itemsInventory)
+                    EXPECT_FALSE(icon && icon->lockByMision) << "device " << i << ": the inventory is locked";
+                cam* look = s.mg->MainCamara->get<cam>();
+                EXPECT_FALSE(look->bloqueado) << "device " << i << ": the camera is still held";
+                for (size_t j = 0; j < h.sides.size(); ++j) {
+                    if (j == i || h.sides[j].gone) continue;
+                    Object* copy = s.copyOf(h.sides[j].nickname);
+                    ASSERT_NE(copy, nullptr) << "device " << i << " lost the copy of " << j;
+                    EXPECT_EQ(copy->get<AnimatorComponent>()->getInteger("accion"), 0)
+                        << "device " << i << ": the copy of " << j << " still acts";
+                    EXPECT_FALSE(copy->get<SetPos>()->enabled())
+                        << "device " << i << ": the copy of " << j << " is still held on a stand point";
+                }
+            });
+        }
+    }
+};
+
+TEST_P(Shared, EndsAgreedCompletedOnceAndFree) {
+    const size_t actor = 0;
+    switch (c) {
+    case Case::AloneOffline:
+    case Case::InTime:
+        if (m.prepare) m.prepare(h, actor);
+        tap(actor);
+        playOut(actor);
+        expectClaimed(h.sides[actor].mg->playerName);
+        EXPECT_EQ(seen.hid, m.leaveBy.has_value()) << "the player never got into the hiding place";
+        break;
+    case Case::JustUnderLag:
+    case Case::AtLag:
+        if (m.prepare) m.prepare(h, actor);
+        h.delayLink(2, c == Case::AtLag ? m.lagAt : m.lagUnder);
+        tap(actor);
+        playOut(actor);
+        expectClaimed(h.sides[actor].nickname);
+        ASSERT_TRUE(seen.played[2].has_value()) << "the claim never reached the late device";
+        EXPECT_EQ(*seen.played[2], c == Case::JustUnderLag) << "the late device took the wrong path";
+        EXPECT_TRUE(seen.played[1].value_or(false)) << "a device in time skipped the act";
+        break;
+    case Case::SameFrameClaims:
+        if (m.prepare) {
+            m.prepare(h, 0);
+            m.prepare(h, 1);
+        }
+        tap(0);
+        tap(1);
+        playOut(0);
+        playOut(1);
+        expectClaimed("");
+        break;
+    case Case::UserLeaves:
+        if (m.prepare) m.prepare(h, actor);
+        tap(actor);
+        h.run(0.6);
+        h.leave(actor);
+        playOut(actor);
+        expectClaimed(h.sides[actor].nickname);
+        break;
+    }
+    expectSettled();
+}
+
+INSTANTIATE_TEST_SUITE_P(Interactables, Shared,
+                         ::testing::Combine(::testing::Range<size_t>(0, 4),
+                                            ::testing::Values(Case::AloneOffline, Case::InTime,
+                                                              Case::JustUnderLag, Case::AtLag,
+                                                              Case::SameFrameClaims, Case::UserLeaves)),
+                         [](const auto& info) {
+                             return std::string(members()[std::get<0>(info.param)].name) + "_" +
+                                    caseName(std::get<1>(info.param));
+                         });
+
+} // namespace
+} // namespace qf
