@@ -19,6 +19,7 @@
 #include "game/core/value_tweens.hpp"
 #include "game/frontend/pause_menu.hpp"
 #include "game/frontend/publicidad.hpp"
+#include "game/frontend/reward_ad.hpp"
 #include "game/network/data_multiplayer.hpp"
 #include "game/network/game_status.hpp"
 #include "game/network/name_tags.hpp"
@@ -42,8 +43,19 @@
 #include "game/player/walk_to.hpp"
 #include "game/player/weapon_firearm.hpp"
 #include "game/player/weapons.hpp"
+#include "game/world/door.hpp"
+#include "game/world/drawer.hpp"
+#include "game/world/exit.hpp"
+#include "game/world/hold_out.hpp"
+#include "game/world/level_script.hpp"
+#include "game/world/lights.hpp"
 #include "game/world/mash_button.hpp"
+#include "game/world/missions.hpp"
+#include "game/world/objective_arrow.hpp"
+#include "game/world/obstacle.hpp"
 #include "game/world/rewarded_hint.hpp"
+#include "game/world/simple_acts.hpp"
+#include "game/world/wake_up.hpp"
 #include "services/rooms/rooms_types.hpp"
 
 namespace qf {
@@ -142,13 +154,43 @@ void registerAiTypes(TypeRegistry& r) {
 }
 
 void registerWorldTypes(TypeRegistry& r) {
+    r.add<Door, PickupObj>("Door");
+    r.add<Drawer, PickupObj>("Drawer");
+    r.add<obstaculo, PickupObj>("obstaculo");
+    r.add<ManageMision>("ManageMision");
+    r.add<Mision>("Mision");
+    r.add<Location>("Location");
     r.add<Pistas>("Pistas");
+    r.add<pointer>("pointer");
+    r.add<newPointer, pointer>("newPointer");
     r.add<BotonTimeEvents>("BotonTimeEvents");
+    r.add<wakeup, PickupObj>("wakeup");
+    r.add<scape, PickupObj>("scape");
+    r.add<Resistir, PickupObj>("Resistir");
+    r.add<Timbre, PickupObj>("Timbre");
+    r.add<OnlyPickup, PickupObj>("OnlyPickup");
+    r.add<TriggersMultiplayer, PickupObj>("TriggersMultiplayer");
+    r.add<pickUp>("pickUp");
+    r.add<Notes, pickUp>("Notes");
+    r.add<ventilacion>("ventilacion");
+    r.add<rayo>("rayo");
+    r.add<flare>("flare");
+    r.add<lightControl>("lightControl");
+    r.add<lightSwitch>("lightSwitch");
+    r.add<TriggerInOutEvent>("TriggerInOutEvent");
+    r.add<TriggerManager>("TriggerManager");
+    r.add<ManageScene>("ManageScene");
+    r.add<RandomPos>("RandomPos");
+    r.add<PaintTrain>("PaintTrain");
+    r.add<NotesManage>("NotesManage");
+    r.add<Notas>("Notas");
+    r.add<cinematic>("cinematic");
 }
 
 void registerFrontendTypes(TypeRegistry& r) {
     r.add<pausa>("pausa");
     r.add<Publicidad>("Publicidad");
+    r.add<RewardAd>("RewardAd");
 }
 } // namespace
 

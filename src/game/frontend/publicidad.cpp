@@ -3,8 +3,15 @@
 #include "engine/scene/device.hpp"
 #include "engine/scene/object.hpp"
 #include "engine/scene/scene.hpp"
+#include "engine/scene/schema.hpp"
+#include "game/core/manage_event.hpp"
 
 namespace qf {
+
+void Publicidad::describe(Schema<Publicidad>& s) {
+    s.field("videoCargado", &Publicidad::videoCargado);
+    s.field("videoSiempre", &Publicidad::videoSiempre);
+}
 
 Publicidad* Publicidad::publicidad() {
     Device* d = Device::current();
@@ -28,6 +35,16 @@ void Publicidad::MostrarIntersticial() {
     if (!intersticialCargado || intersticialVisible) return;
     intersticialCargado = false;
     intersticialVisible = true;
+}
+
+void Publicidad::MostrarVideo() {
+    if (!videoCargado) return;
+    videoCargado = videoSiempre;
+    VideoRecompensado();
+}
+
+void Publicidad::VideoRecompensado() {
+    if (ManageEvent* hub = ManageEvent::eventos()) hub->Recompensar.raise();
 }
 
 } // namespace qf
