@@ -159,6 +159,7 @@ void registerWorldTypes(TypeRegistry& r) {
     r.add<obstaculo, PickupObj>("obstaculo");
     r.add<ManageMision>("ManageMision");
     r.add<Mision>("Mision");
+    r.add<MisionStep>("MisionStep");
     r.add<Location>("Location");
     r.add<Pistas>("Pistas");
     r.add<pointer>("pointer");

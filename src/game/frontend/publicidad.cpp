@@ -25,10 +25,14 @@ void Publicidad::onCreate() {
         return;
     }
     kept = Ref<Publicidad>(this);
-    Object* root = &object();
-    while (root->parent())
-        root = root->parent();
-    device().keep(*root);
+    // Moved to the kept objects once its scene is built: moving it while the scene's objects are
+    // still being created would pull one out from under that pass.
+    invoke(0, [this] {
+        Object* root = &object();
+        while (root->parent())
+            root = root->parent();
+        device().keep(*root);
+    });
 }
 
 void Publicidad::MostrarIntersticial() {

@@ -120,6 +120,18 @@ void ManageMision::MisionIncomplete(const std::string& idMision, const std::stri
     if (TypeMision* m = find(idMision)) m->SubMisionIncomplete(idSubMision);
 }
 
+void MisionStep::describe(Schema<MisionStep>& s) {
+    s.field("MisionID", &MisionStep::MisionID);
+    s.field("idSubMision", &MisionStep::idSubMision);
+    s.action("Reach", &MisionStep::Reach);
+}
+
+void MisionStep::Reach() {
+    if (reached_) return;
+    reached_ = true;
+    if (ManageEvent* hub = ManageEvent::eventos()) hub->MisionComplete.raise(MisionID, idSubMision);
+}
+
 void Mision::describe(Schema<Mision>& s) {
     s.field("MaxAmount", &Mision::MaxAmount);
     s.field("actualAmount", &Mision::actualAmount);

@@ -60,6 +60,20 @@ protected:
     void onStart() override;
 };
 
+/// A goal a level reaches through its own lists (a drawer opened, a note read): reaching it
+/// raises the step on this device's hub, once.
+class MisionStep : public Component {
+public:
+    static void describe(Schema<MisionStep>& s);
+    std::string MisionID;
+    std::string idSubMision;
+    void Reach();
+    bool reached() const { return reached_; }
+
+private:
+    bool reached_ = false;
+};
+
 /// Fires its list once a count reaches its goal.
 class Mision : public Component {
 public:
