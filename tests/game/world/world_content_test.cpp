@@ -36,16 +36,17 @@ struct ShippedWorld : ::testing::Test {
         std::string error;
         ASSERT_TRUE(library->open(error)) << error;
     }
-    Object& make(const char* name) {
+    Object* make(const char* name) {
         Object* o = instantiate(*library, d.scene(), name, Vec3(0), kIdentity);
-        EXPECT_NE(o, nullptr) << name;
-        return *o;
+        EXPECT_NE(o, nullptr) << name << " (are the assets baked?)";
+        return o;
     }
 };
 
 TEST_F(ShippedWorld, TheDoorSwingsAboutItsHingeAndTheDrawerSlidesOut) {
-    Object& door = make("world/door_wood");
-    Door* d0 = door.find("Hinge")->get<Door>();
+    Object* door = make("world/door_wood");
+    ASSERT_NE(door, nullptr);
+    Door* d0 = door->find("Hinge")->get<Door>();
     ASSERT_NE(d0, nullptr);
     d.frames(1);
     d0->Interactuar();
@@ -53,11 +54,12 @@ TEST_F(ShippedWorld, TheDoorSwingsAboutItsHingeAndTheDrawerSlidesOut) {
     EXPECT_TRUE(d0->isOpen);
     const float y = d0->door->transform().localEulerAngles().y;
     EXPECT_TRUE(std::fabs(y - 90) < 0.5f || std::fabs(y - 270) < 0.5f) << y;
-    EXPECT_NEAR(glm::length(door.find("Hinge")->transform().position() - Vec3(-0.43f, 0, 0)), 0, 1e-4f)
+    EXPECT_NEAR(glm::length(door->find("Hinge")->transform().position() - Vec3(-0.43f, 0, 0)), 0, 1e-4f)
         << "the hinge stays put";
 
-    Object& chest = make("world/drawer");
-    Drawer* drawer = chest.find("Drawer")->get<Drawer>();
+    Object* chest = make("world/drawer");
+    ASSERT_NE(chest, nullptr);
+    Drawer* drawer = chest->find("Drawer")->get<Drawer>();
     ASSERT_NE(drawer, nullptr);
     d.frames(1);
     drawer->Interactuar();
@@ -66,9 +68,10 @@ TEST_F(ShippedWorld, TheDoorSwingsAboutItsHingeAndTheDrawerSlidesOut) {
 }
 
 TEST_F(ShippedWorld, TheMashPanelsMeterFollowsTheTaps) {
-    Object& panel = make("ui/mash_button");
-    BotonTimeEvents* button = panel.get<BotonTimeEvents>();
-    Image* meter = panel.find("Meter")->get<Image>();
+    Object* panel = make("ui/mash_button");
+    ASSERT_NE(panel, nullptr);
+    BotonTimeEvents* button = panel->get<BotonTimeEvents>();
+    Image* meter = panel->find("Meter")->get<Image>();
     ASSERT_TRUE(button && meter);
     d.frames(1);
     button->HandleEjecutarBotonEvento();
