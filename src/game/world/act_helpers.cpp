@@ -3,6 +3,7 @@
 #include "engine/scene/device.hpp"
 #include "engine/scene/object.hpp"
 #include "engine/scene/scene.hpp"
+#include "game/core/eventos.hpp"
 #include "game/core/manage_game.hpp"
 #include "game/core/sound_manager.hpp"
 #include "game/player/controlador.hpp"
@@ -12,6 +13,10 @@
 #include "game/player/touch_buttons.hpp"
 
 namespace qf {
+
+void runList(const Ref<Eventos>& list) {
+    if (Eventos* e = list.get()) e->Accion();
+}
 
 std::string localPlayerName() {
     ManageGame* mg = ManageGame::mg();

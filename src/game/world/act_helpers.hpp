@@ -15,8 +15,11 @@
 namespace qf {
 
 class Object;
+class Eventos;
 class controlador;
 
+/// Runs a timed event list when one is set.
+void runList(const Ref<Eventos>& list);
 /// The local player's name ("unknow" outside a game scene).
 std::string localPlayerName();
 /// The controller of the local avatar, or none.

@@ -24,12 +24,6 @@
 
 namespace qf {
 
-namespace {
-void runList(const Ref<Eventos>& list) {
-    if (Eventos* e = list.get()) e->Accion();
-}
-} // namespace
-
 void TriggerInOutEvent::describe(Schema<TriggerInOutEvent>& s) {
     s.field("tagId", &TriggerInOutEvent::tagId);
     s.field("multipleTag", &TriggerInOutEvent::multipleTag);

@@ -19,12 +19,6 @@
 
 namespace qf {
 
-namespace {
-void run(const Ref<Eventos>& list) {
-    if (Eventos* e = list.get()) e->Accion();
-}
-} // namespace
-
 void Timbre::describe(Schema<Timbre>& s) {
     s.field("sound", &Timbre::sound);
     s.action("Interactuar", &Timbre::Interactuar);
@@ -63,11 +57,11 @@ void OnlyPickup::Interactuar() {
 }
 
 void OnlyPickup::InteractuarRpc(const std::string&, float) {
-    run(Execute);
+    runList(Execute);
 }
 
 void OnlyPickup::InteractuarRpcClone(const std::string&, float) {
-    run(Execute);
+    runList(Execute);
 }
 
 void TriggersMultiplayer::describe(Schema<TriggersMultiplayer>& s) {
@@ -101,7 +95,7 @@ void TriggersMultiplayer::InteractuarRpcCloneWithData(const std::string&, const 
 void TriggersMultiplayer::execute(bool entered) {
     if (wasUsed_ || !object().activeInHierarchy()) return;
     wasUsed_ = true;
-    run(entered ? EnterEvent : ExitEvent);
+    runList(entered ? EnterEvent : ExitEvent);
 }
 
 void TriggersMultiplayer::CancelTrigger() {
@@ -128,7 +122,7 @@ void pickUp::Interactuar() {
         if (ManageEvent* hub = ManageEvent::eventos()) hub->CancelPointer.raise(l->transform());
     if (!Msm.empty() && mg) mg->ShowText(localized(Msm), tiempoMsm);
     if (playSound) playPickupSound();
-    run(evento);
+    runList(evento);
     if (destroy || !objToDestroy.empty()) invoke(tiempoToDelay, [this] { Destruir(); });
 }
 
@@ -156,12 +150,12 @@ void ventilacion::describe(Schema<ventilacion>& s) {
 
 void ventilacion::enterVentilacion() {
     if (controlador* c = localController()) c->ventilacion = true;
-    run(enterVentilation);
+    runList(enterVentilation);
 }
 
 void ventilacion::exitVentilacion() {
     if (controlador* c = localController()) c->ventilacion = false;
-    run(exitVentilation);
+    runList(exitVentilation);
 }
 
 } // namespace qf

@@ -32,9 +32,6 @@ void wakeup::describe(Schema<wakeup>& s) {
 }
 
 namespace {
-void run(const Ref<Eventos>& list) {
-    if (Eventos* e = list.get()) e->Accion();
-}
 AnimatorComponent* animatorOf(Object* avatar) {
     controlador* c = avatar ? avatar->get<controlador>() : nullptr;
     return c ? c->anim.get() : nullptr;
@@ -101,8 +98,8 @@ Routine wakeup::IWakeUp() {
         if (!k || !a) return true;
         return !k->isWeapon && !a->isInTransition(0) && !k->estaRotando && a->currentState(0).is(k->Reposo);
     });
-    run(StartEvt);
-    if (controlador* k = control.get()) run(k->genero == Genero::Male ? MaleVoice : FemaleVoice);
+    runList(StartEvt);
+    if (controlador* k = control.get()) runList(k->genero == Genero::Male ? MaleVoice : FemaleVoice);
     if (AnimatorComponent* a = animatorOf(player.get())) a->setInteger("accion", 23);
     co_await seconds(7.5f);
 
@@ -117,8 +114,8 @@ Routine wakeup::IWakeUp() {
     while (true) {
         BotonTimeEvents* b = button.get();
         const bool pressed = b && b->ejecutarEvento;
-        if (pressed && !wasPressed) run(ButtonPressingEvt);
-        if (!pressed && wasPressed) run(StopButtonPressingEvt);
+        if (pressed && !wasPressed) runList(ButtonPressingEvt);
+        if (!pressed && wasPressed) runList(StopButtonPressingEvt);
         wasPressed = pressed;
         progress = b ? b->value / 5 : 0;
         if (AnimatorComponent* a = animatorOf(player.get())) a->setFloat("hang", progress);
@@ -126,8 +123,8 @@ Routine wakeup::IWakeUp() {
         co_await nextFrame();
     }
 
-    run(Free);
-    if (controlador* k = control.get()) run(k->genero == Genero::Male ? freeMaleVoice : freeFemaleVoice);
+    runList(Free);
+    if (controlador* k = control.get()) runList(k->genero == Genero::Male ? freeMaleVoice : freeFemaleVoice);
     if (cam* k = lookCamera()) {
         k->ChangePosCam({0, 0, -0.2f}, 0.4f);
         k->ResetSecondCam(0.2f, false, {0, 0}, {0, 0});
