@@ -43,19 +43,30 @@ struct ShippedWorld : ::testing::Test {
     }
 };
 
-TEST_F(ShippedWorld, TheDoorSwingsAboutItsHingeAndTheDrawerSlidesOut) {
+TEST_F(ShippedWorld, TheDoorSwingsAwayFromWhoeverPushesItAndTheDrawerSlidesOut) {
     Object* door = make("world/door_wood");
     ASSERT_NE(door, nullptr);
     Door* d0 = door->find("Hinge")->get<Door>();
-    ASSERT_NE(d0, nullptr);
+    Object* leaf = door->find("Hinge/Leaf");
+    ASSERT_TRUE(d0 && leaf);
     d.frames(1);
-    d0->Interactuar();
-    d.run(1.2f);
-    EXPECT_TRUE(d0->isOpen);
-    const float y = d0->door->transform().localEulerAngles().y;
-    EXPECT_TRUE(std::fabs(y - 90) < 0.5f || std::fabs(y - 270) < 0.5f) << y;
-    EXPECT_NEAR(glm::length(door->find("Hinge")->transform().position() - Vec3(-0.43f, 0, 0)), 0, 1e-4f)
-        << "the hinge stays put";
+    // The shut leaf runs along x from its hinge; its far edge ends up on the other side.
+    auto farEdgeZ = [&] { return leaf->transform().transformPoint(Vec3(0.86f, 1, 0)).z; };
+    EXPECT_NEAR(farEdgeZ(), 0, 1e-3f);
+    for (float side : {-1.5f, 1.5f}) {
+        d0->target = {};
+        Object& pusher = d.scene().create("Pusher");
+        pusher.transform().setPosition({0, 0, side});
+        d0->target = Ref<Object>(pusher);
+        d0->Interactuar();
+        d.run(1.2f);
+        ASSERT_TRUE(d0->isOpen);
+        EXPECT_LT(farEdgeZ() * side, -0.8f) << "pushed from z " << side;
+        d0->Interactuar();
+        d.run(1.0f);
+        EXPECT_NEAR(farEdgeZ(), 0, 1e-3f) << "shut again";
+        d.scene().destroyNow(pusher);
+    }
 
     Object* chest = make("world/drawer");
     ASSERT_NE(chest, nullptr);
