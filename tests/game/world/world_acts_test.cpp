@@ -22,6 +22,7 @@
 #include "game/world/exit.hpp"
 #include "game/world/hold_out.hpp"
 #include "game/world/mash_button.hpp"
+#include "game/world/obstacle.hpp"
 #include "game/world/simple_acts.hpp"
 #include "game/world/wake_up.hpp"
 #include "services/room_world.hpp"
@@ -427,6 +428,47 @@ TEST(WorldActsOnline, AloneInTheRoomADoorStillGoesThroughTheServerAndADrawerDoes
     EXPECT_EQ(w.acts[0]->door->object().layer(), 10);
 }
 
+TEST(WorldActsAlone, TheObstacleGivesTheMarkerOnThePlayersSideSlidToFaceThem) {
+    Alone a;
+    Object& crate = a.d.scene().create("Crate", nullptr, false);
+    crate.transform().setPosition({10, 0, 10});
+    Object& front = a.d.scene().create("Front", &crate.transform());
+    front.transform().setLocalPosition({0, 0.1f, 0.75f});
+    Object& back = a.d.scene().create("Back", &crate.transform());
+    back.transform().setLocalPosition({0, 0.1f, -0.75f});
+    obstaculo& o = crate.add<obstaculo>();
+    o.startPos = Ref<Object>(front);
+    o.endPos = Ref<Object>(back);
+    crate.setActive(true);
+    a.d.frames(1);
+    Object& player = a.d.scene().create("Player");
+    struct Case {
+        Vec3 at;
+        float width;
+        Object* marker;
+        float side;
+    } cases[] = {
+        {{10, 0, 13}, 0, &front, 0},    // in front
+        {{10, 0, 7}, 0, &back, 0},      // behind
+        {{13, 0, 10}, 0, &back, 0},     // on the side line, right
+        {{7, 0, 10}, 0, &back, 0},      // on the side line, left
+        {{13, 0, 13}, 2, &front, 2},    // beyond the band: held at its edge
+        {{9.5f, 0, 7}, 2, &back, -0.5f} // within the band: facing the player
+    };
+    for (const Case& c : cases) {
+        o.widthLimitPos = c.width;
+        player.transform().setPosition(c.at);
+        Object* marker = o.GetPos(player.transform());
+        EXPECT_EQ(marker, c.marker) << c.at.x << "," << c.at.z;
+        if (c.width != 0 && marker) {
+            const Vec3 local = marker->transform().localPosition();
+            EXPECT_NEAR(local.x, c.side, 1e-4f);
+            EXPECT_NEAR(local.y, 0.1f, 1e-4f) << "its own height";
+            EXPECT_NEAR(std::fabs(local.z), 0.75f, 1e-4f) << "its own depth";
+        }
+    }
+}
+
 // --- the wake-up hang --------------------------------------------------------------------------
 
 /// Taps the mash button of device `i` every 0.05 s until its hang is over.
@@ -523,7 +565,7 @@ TEST(WakeUpHang, ASecondHangForAClaimedSpotIsIgnoredAndALeaverLeavesNoLockBehind
         });
 }
 
-TEST(WakeUpHang, AFreeMessageJustUnderTheLateMarkLetsGoAndOneAtItAlsoSnaps) {
+TEST(WakeUpHang, AFreeMessageJustUnderAndAtTheLateMarkBothLetTheCopyFollowItsStreamAgain) {
     Devices w;
     ASSERT_TRUE(w.start(2));
     const std::string ana = w.peers[0]->nickname;
