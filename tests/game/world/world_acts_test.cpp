@@ -16,6 +16,7 @@
 #include "game/network/game_status.hpp"
 #include "game/player/controlador.hpp"
 #include "game/player/room_peers.hpp"
+#include "game/player/set_pos.hpp"
 #include "game/world/declared.hpp"
 #include "game/world/door.hpp"
 #include "game/world/drawer.hpp"
@@ -467,6 +468,42 @@ TEST(WorldActsAlone, TheObstacleGivesTheMarkerOnThePlayersSideSlidToFaceThem) {
             EXPECT_NEAR(std::fabs(local.z), 0.75f, 1e-4f) << "its own depth";
         }
     }
+}
+
+TEST(WorldActsAlone, TheControllersVaultUsesTheObstacleStrengthMarkerAndColliders) {
+    Alone a;
+    Object& crate = a.d.scene().create("Crate", nullptr, false);
+    crate.transform().setPosition({2, 0, 4});
+    Object& back = a.d.scene().create("Back", &crate.transform());
+    back.transform().setLocalPosition({0, 0, -0.75f});
+    Object& front = a.d.scene().create("Front", &crate.transform());
+    front.transform().setLocalPosition({0, 0, 0.75f});
+    BoxCollider& box = crate.add<BoxCollider>();
+    PosHelper& helper = test::addDeclared<PosHelper>(crate, a.content.types);
+    helper.point = Ref<Object>(back);
+    obstaculo& o = test::addDeclared<obstaculo>(crate, a.content.types);
+    o.startPos = Ref<Object>(front);
+    o.endPos = Ref<Object>(back);
+    o.col = {Ref<Collider>(box)};
+    o.fuerza = 1.7f;
+    Object& jump = a.d.scene().create("Jump");
+    Tally& jumps = test::addDeclared<Tally>(jump, a.content.types);
+    ActionList count;
+    count.calls.push_back({Ref<Object>(jump), a.content.types.find<Tally>(), "Add", {}, false});
+    o.jumpEvt = Ref<Eventos>(jump.add<Eventos>());
+    o.jumpEvt->eventos.push_back(Evento{0, count, false});
+    crate.setActive(true);
+    a.d.frames(1);
+
+    controlador& player = *a.mg.jugador->get<controlador>();
+    player.SaltarObstaculo(crate);
+    EXPECT_FLOAT_EQ(player.fuerzaRootPosition, 1.7f) << "the obstacle's strength";
+    EXPECT_EQ(helper.point.get(), &back) << "the marker on the player's side";
+    EXPECT_FALSE(box.enabled()) << "colliders off for the jump";
+    EXPECT_EQ(jumps.count, 1) << "the jump's list";
+    a.d.run(1.2f);
+    EXPECT_TRUE(box.enabled()) << "and on again after it";
+    EXPECT_FALSE(player.haciendo);
 }
 
 // --- the wake-up hang --------------------------------------------------------------------------
