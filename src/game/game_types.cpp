@@ -22,6 +22,7 @@
 #include "game/frontend/interface_language.hpp"
 #include "game/frontend/pause_menu.hpp"
 #include "game/frontend/publicidad.hpp"
+#include "game/frontend/reward_ad.hpp"
 #include "game/network/chats.hpp"
 #include "game/network/data_multiplayer.hpp"
 #include "game/network/game_status.hpp"
@@ -49,11 +50,22 @@
 #include "game/player/weapon_firearm.hpp"
 #include "game/player/weapons.hpp"
 #include "game/world/bed.hpp"
+#include "game/world/door.hpp"
+#include "game/world/drawer.hpp"
+#include "game/world/exit.hpp"
+#include "game/world/hold_out.hpp"
 #include "game/world/item_use_spot.hpp"
+#include "game/world/level_script.hpp"
 #include "game/world/lever.hpp"
+#include "game/world/lights.hpp"
 #include "game/world/locker.hpp"
 #include "game/world/mash_button.hpp"
+#include "game/world/missions.hpp"
+#include "game/world/objective_arrow.hpp"
+#include "game/world/obstacle.hpp"
 #include "game/world/rewarded_hint.hpp"
+#include "game/world/simple_acts.hpp"
+#include "game/world/wake_up.hpp"
 #include "services/rooms/rooms_types.hpp"
 
 namespace qf {
@@ -169,7 +181,16 @@ void registerAiTypes(TypeRegistry& r) {
 }
 
 void registerWorldTypes(TypeRegistry& r) {
+    r.add<Door, PickupObj>("Door");
+    r.add<Drawer, PickupObj>("Drawer");
+    r.add<obstaculo, PickupObj>("obstaculo");
+    r.add<ManageMision>("ManageMision");
+    r.add<Mision>("Mision");
+    r.add<MisionStep>("MisionStep");
+    r.add<Location>("Location");
     r.add<Pistas>("Pistas");
+    r.add<pointer>("pointer");
+    r.add<newPointer, pointer>("newPointer");
     r.add<BotonTimeEvents>("BotonTimeEvents");
     r.add<SharedInteractable, PickupObj>("SharedInteractable");
     r.add<HidingPlace, SharedInteractable>("HidingPlace");
@@ -181,12 +202,34 @@ void registerWorldTypes(TypeRegistry& r) {
     r.add<BreakWood, ItemUseSpot>("BreakWood");
     r.add<cutChain, ItemUseSpot>("cutChain");
     r.add<palanca, SharedInteractable>("palanca");
+    r.add<wakeup, PickupObj>("wakeup");
+    r.add<scape, PickupObj>("scape");
+    r.add<Resistir, PickupObj>("Resistir");
+    r.add<Timbre, PickupObj>("Timbre");
+    r.add<OnlyPickup, PickupObj>("OnlyPickup");
+    r.add<TriggersMultiplayer, PickupObj>("TriggersMultiplayer");
+    r.add<pickUp>("pickUp");
+    r.add<Notes, pickUp>("Notes");
+    r.add<ventilacion>("ventilacion");
+    r.add<rayo>("rayo");
+    r.add<flare>("flare");
+    r.add<lightControl>("lightControl");
+    r.add<lightSwitch>("lightSwitch");
+    r.add<TriggerInOutEvent>("TriggerInOutEvent");
+    r.add<TriggerManager>("TriggerManager");
+    r.add<ManageScene>("ManageScene");
+    r.add<RandomPos>("RandomPos");
+    r.add<PaintTrain>("PaintTrain");
+    r.add<NotesManage>("NotesManage");
+    r.add<Notas>("Notas");
+    r.add<cinematic>("cinematic");
 }
 
 void registerFrontendTypes(TypeRegistry& r) {
     r.add<pausa>("pausa");
     r.add<Publicidad>("Publicidad");
     r.add<Traductor>("Traductor");
+    r.add<RewardAd>("RewardAd");
 }
 } // namespace
 

@@ -3,8 +3,15 @@
 #include "engine/scene/device.hpp"
 #include "engine/scene/object.hpp"
 #include "engine/scene/scene.hpp"
+#include "engine/scene/schema.hpp"
+#include "game/core/manage_event.hpp"
 
 namespace qf {
+
+void Publicidad::describe(Schema<Publicidad>& s) {
+    s.field("videoCargado", &Publicidad::videoCargado);
+    s.field("videoSiempre", &Publicidad::videoSiempre);
+}
 
 Publicidad* Publicidad::publicidad() {
     Device* d = Device::current();
@@ -18,16 +25,30 @@ void Publicidad::onCreate() {
         return;
     }
     kept = Ref<Publicidad>(this);
-    Object* root = &object();
-    while (root->parent())
-        root = root->parent();
-    device().keep(*root);
+    // Moved to the kept objects once its scene is built: moving it while the scene's objects are
+    // still being created would pull one out from under that pass.
+    invoke(0, [this] {
+        Object* root = &object();
+        while (root->parent())
+            root = root->parent();
+        device().keep(*root);
+    });
 }
 
 void Publicidad::MostrarIntersticial() {
     if (!intersticialCargado || intersticialVisible) return;
     intersticialCargado = false;
     intersticialVisible = true;
+}
+
+void Publicidad::MostrarVideo() {
+    if (!videoCargado) return;
+    videoCargado = videoSiempre;
+    VideoRecompensado();
+}
+
+void Publicidad::VideoRecompensado() {
+    if (ManageEvent* hub = ManageEvent::eventos()) hub->Recompensar.raise();
 }
 
 } // namespace qf

@@ -8,6 +8,7 @@ namespace qf {
 /// The single ad manager of the run, kept across scene loads.
 class Publicidad : public Component {
 public:
+    static void describe(Schema<Publicidad>& s);
     /// The kept instance of the device whose frame runs; none before the first scene made it.
     static Publicidad* publicidad();
     /// An interstitial is loaded and can be shown.
@@ -16,6 +17,14 @@ public:
     bool intersticialVisible = false;
     /// Shows the loaded interstitial when it can be shown; otherwise nothing.
     void MostrarIntersticial();
+    /// A rewarded video is loaded. Where no ads service runs (the desktop), a video stands ready
+    /// again at once when `videoSiempre` is set.
+    bool videoCargado = false;
+    bool videoSiempre = false;
+    /// Shows the loaded rewarded video; without an ads service it counts as watched at once.
+    void MostrarVideo();
+    /// The watched video pays out: every requester relays its reward id.
+    void VideoRecompensado();
 
 protected:
     void onCreate() override;
