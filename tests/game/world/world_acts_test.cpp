@@ -278,12 +278,14 @@ const std::vector<ActCase>& cases() {
          }},
         {"exit", [](Acts& a, ManageGame&) { a.exit->Interactuar(); },
          [](Acts& a, ManageGame& mg) {
-             return a.tallyOf("Finish") == 1 || !a.status->ListPlayerfinish.empty() || mg.CantidadDeJugadores() < 2;
+             return a.tallyOf("Finish") == 1 || !a.status->ListPlayerfinish.empty() ||
+                    mg.CantidadDeJugadores() < 2;
          },
          [](Acts&) { return std::string("-"); },
          [](Acts& a, ManageGame& mg, const std::string& user) {
              if (mg.playerName == user) return a.tallyOf("Finish");
-             return static_cast<int>(std::count(a.status->ListPlayerfinish.begin(), a.status->ListPlayerfinish.end(), user)) +
+             return static_cast<int>(std::count(a.status->ListPlayerfinish.begin(),
+                                                a.status->ListPlayerfinish.end(), user)) +
                     (free(mg) ? 0 : 100);
          },
          false},
