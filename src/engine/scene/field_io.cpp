@@ -44,6 +44,7 @@ void LoadContext::runFixups() {
         fn();
     }
     fixups_.clear();
+    retired_.clear();
 }
 
 void TextTable::add(const DocNode& doc, LoadContext& ctx) {

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -89,6 +90,12 @@ public:
     /// Runs after every object of the scene or template exists.
     void defer(std::function<void()> fixup) { fixups_.push_back(std::move(fixup)); }
     void runFixups();
+    /// Keeps storage that a field read anew replaces (an override of a template's list) until the
+    /// fixups run: those of the first reading still point into it.
+    template <typename T>
+    void retire(T&& old) {
+        retired_.push_back(std::make_shared<std::decay_t<T>>(std::forward<T>(old)));
+    }
 
     /// Roots asset paths are looked up in, in order.
     std::vector<std::string> assetRoots;
@@ -98,6 +105,7 @@ private:
     const TextTable* texts_;
     std::vector<std::string> errors_;
     std::vector<std::function<void()>> fixups_;
+    std::vector<std::shared_ptr<void>> retired_;
 };
 
 /// Texts shared by scene files, one entry per language: `$locked_door` in a text list.
@@ -255,7 +263,10 @@ struct FieldIO<std::vector<U>> {
             ctx.error(n, "expected a list");
             return;
         }
-        out.clear();
+        if (!out.empty()) {
+            ctx.retire(std::move(out));
+            out = {};
+        }
         out.resize(n.items.size()); // sized first: deferred references keep their addresses
         for (size_t i = 0; i < n.items.size(); ++i)
             FieldIO<U>::read(n.items[i], ctx, out[i]);

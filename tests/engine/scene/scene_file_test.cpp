@@ -72,9 +72,11 @@ public:
     static void describe(Schema<Door>& s) {
         s.required("frame", &Door::frame);
         s.field("IsLock", &Door::IsLock);
+        s.field("hinges", &Door::hinges);
         s.action("UnlockDoor", &Door::UnlockDoor);
     }
     Ref<Object> frame;
+    std::vector<Ref<Object>> hinges;
     bool IsLock = false;
     void UnlockDoor() { IsLock = false; }
 };
@@ -209,6 +211,31 @@ children:
     EXPECT_FALSE(other->get<Door>()->IsLock);
     EXPECT_FLOAT_EQ(other->find("Frame")->get<Lamp>()->intensity, 1);
     EXPECT_EQ(other->get<Door>()->frame.get(), other->find("Frame"));
+}
+
+// The template's list of references is still waiting for its objects when the level replaces
+// it with a longer one: the first reading must not land in the list's old storage, nor win.
+TEST_F(SceneFiles, AnOverriddenListOfReferencesTakesTheOverride) {
+    write("templates/door_pair.yaml", R"(
+name: Door
+Door: {frame: Frame, hinges: [Frame]}
+children:
+  - name: Frame
+)");
+    ASSERT_EQ(load(R"(
+- name: Wall
+- name: Cellar
+  template: door_pair
+  Door: {hinges: [Frame, /Wall, /Wall, Frame, /Wall, /Wall, /Wall, /Wall, Frame]}
+)"),
+              "");
+    Object* cellar = d.scene().find("/Cellar");
+    ASSERT_TRUE(cellar);
+    const std::vector<Ref<Object>>& hinges = cellar->get<Door>()->hinges;
+    ASSERT_EQ(hinges.size(), 9u);
+    EXPECT_EQ(hinges[0].get(), cellar->find("Frame"));
+    EXPECT_EQ(hinges[1].get(), d.scene().find("/Wall"));
+    EXPECT_EQ(hinges[8].get(), cellar->find("Frame"));
 }
 
 TEST_F(SceneFiles, EventHubKindIsCreatedBeforeFileOrder) {
