@@ -59,8 +59,10 @@ public:
 
     void service() override {
         for (ENetHost* h : hosts_) {
+            auto take = [this](ENetEvent& ev) { this->take(ev); };
             for (int round = 0; round < enet::kDrainRounds; ++round)
-                if (!enet::serviceRound(h, [this](ENetEvent& ev) { take(ev); })) break;
+                if (!enet::serviceRound(h, take)) break;
+            silence_[h].check(h, take);
             enet_host_flush(h);
         }
     }
@@ -103,6 +105,7 @@ private:
     }
 
     std::vector<ENetHost*> hosts_;
+    std::unordered_map<ENetHost*, enet::SilenceWatch> silence_;
     ENetHost* outgoing_ = nullptr; // the one socket, or one of its own beside a shared port
     std::unordered_map<PeerId, ENetPeer*> peers_;
     std::deque<HostEvent> events_;

@@ -139,6 +139,7 @@ private:
         std::vector<Command> inbox;                  // under `mutex`
         std::vector<Command> pending;                // the logic thread's, until handed over
         std::unordered_map<PeerId, ENetPeer*> peers; // the I/O thread's
+        std::unordered_map<ENetHost*, SilenceWatch> silence;
     };
 
     // Ids tell their thread: thread t gives out t + 1, t + 1 + n, t + 1 + 2n, ...
@@ -209,6 +210,8 @@ private:
                     more = serviceRound(h, take) || more;
                 publish(out);
             }
+            for (ENetHost* h : w.hosts)
+                w.silence[h].check(h, take);
             // A service sends what was queued before it; a flush walks every connection again,
             // so only for what the logic handed over since.
             if (applyInbox(w, commands, out))

@@ -2,6 +2,7 @@
 // many connections and sockets, goodbyes both ways after what was sent, silence, connecting out.
 
 #include "services/transport/host.hpp"
+#include "support/lossy_udp_proxy.hpp"
 
 #include <gtest/gtest.h>
 
@@ -223,6 +224,60 @@ TEST(IoThreads, ASilentConnectionTimesOutWhileNothingElseHappens) {
     ASSERT_EQ(saw.size(), 2u);
     EXPECT_EQ(saw[1].type, HostEvent::Type::Disconnected);
     EXPECT_TRUE(saw[1].timedOut);
+}
+
+// On a slow link the library's own resends space out from the measured round trip; whatever the
+// link, a player who vanishes is noticed within 8 s, by the plain host as by the threaded one.
+TEST(IoThreads, APlayerWhoVanishesBehindASlowLinkIsNoticedWithinEightSeconds) {
+    for (int threads : {0, 2}) {
+        SCOPED_TRACE(threads ? "threaded" : "plain");
+        EnetOptions options;
+        options.ioThreads = threads;
+        std::string error;
+        auto server = listenEnet("127.0.0.1", 0, options, error);
+        ASSERT_TRUE(server) << error;
+        test::LossyUdpProxy proxy(enetPort(*server), {.loss = 0, .minDelay = 0.33, .maxDelay = 0.36}, 7);
+        ASSERT_EQ(proxy.error(), "");
+        auto vanishing = client();
+        const PeerId link = vanishing->connect("127.0.0.1", proxy.port());
+        const auto start = std::chrono::steady_clock::now();
+        auto seconds = [&] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        };
+        std::vector<HostEvent> saw;
+        auto step = [&] {
+            proxy.pump(seconds());
+            if (vanishing) {
+                vanishing->service();
+                HostEvent ev;
+                while (vanishing->poll(ev))
+                    if (ev.type == HostEvent::Type::Connected)
+                        for (uint8_t i = 0; i < 4; ++i) // a few answered messages measure the link
+                            vanishing->send(link, &i, 1, Delivery::Reliable);
+                vanishing->flush();
+            }
+            server->service();
+            HostEvent ev;
+            while (server->poll(ev))
+                saw.push_back(ev);
+            server->wait(0.005);
+        };
+        ASSERT_TRUE(until(10, [&] {
+            step();
+            return saw.size() >= 5; // connected, and the four messages
+        }));
+        for (const double warm = seconds() + 3; seconds() < warm;) // pings measure the link too
+            step();
+        vanishing.reset();
+        const double gone = seconds();
+        ASSERT_TRUE(until(12, [&] {
+            step();
+            return server->peerCount() == 0;
+        }));
+        EXPECT_LT(seconds() - gone, 8.0);
+        ASSERT_EQ(saw.back().type, HostEvent::Type::Disconnected);
+        EXPECT_TRUE(saw.back().timedOut);
+    }
 }
 
 TEST(IoThreads, ConnectsOutAndTalksBothWays) {
