@@ -103,14 +103,11 @@ void SilenceWatch::check(ENetHost* host, const std::function<void(ENetEvent&)>& 
     const enet_uint32 now = enet_time_get();
     if (now - last_ < 200) return; // the library's clock counts milliseconds and wraps
     last_ = now;
-    // Later than the library's own limit, which still ends a connection that leaves data
-    // unanswered; this only catches what its doubling resends leave waiting.
-    const auto limit = static_cast<enet_uint32>(kSilenceLimit * 1000);
     for (ENetPeer* p = host->peers; p < host->peers + host->peerCount; ++p) {
         if (p->state != ENET_PEER_STATE_CONNECTED && p->state != ENET_PEER_STATE_DISCONNECT_LATER) continue;
-        // Nothing heard yet since the handshake (the library leaves the time at 0 until the
-        // first acknowledgement): its own timeout covers that start.
-        if (p->lastReceiveTime == 0 || now - p->lastReceiveTime < limit) continue;
+        // The library's own rule, the oldest unanswered message past the connection's longest
+        // wait, taken now rather than at the next resend.
+        if (p->earliestTimeout == 0 || now - p->earliestTimeout < p->timeoutMaximum) continue;
         ENetEvent ev{};
         ev.type = ENET_EVENT_TYPE_DISCONNECT;
         ev.peer = p;

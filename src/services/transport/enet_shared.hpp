@@ -41,14 +41,10 @@ constexpr int kDrainRounds = 64;
 /// reads a bounded number of datagrams and stops at an empty one, so a socket is drained in rounds.
 bool serviceRound(ENetHost* host, const std::function<void(ENetEvent&)>& take);
 
-/// Seconds of silence after which a connection is given up whatever the library thinks: with
-/// the check's period and a ping's interval, a vanished peer is noticed within 8 s.
-constexpr double kSilenceLimit = 7.0;
-
-/// Ends, as timed out, the connections of `host` that have heard nothing for `kSilenceLimit`,
-/// handing `take` their disconnect. The library checks its own timeouts only when a resend falls
-/// due, and those intervals double from the measured round trip, so on a slow link it could take
-/// several times as long; this bounds it. Walks the connections at most five times a second.
+/// Ends, as timed out, the connections of `host` whose oldest unanswered message has waited
+/// longer than their timeout allows, handing `take` their disconnect. The library looks only when
+/// a resend falls due, and resends space out from the measured round trip, so on a slow link it
+/// could notice a vanished peer several seconds late. Walks the connections five times a second.
 class SilenceWatch {
 public:
     void check(ENetHost* host, const std::function<void(ENetEvent&)>& take);
