@@ -63,10 +63,6 @@ void bed::Interactuar() {
     SendData({Value(true), Value(front), Value(isLeft)});
 }
 
-void bed::SendData(const Values& parametros, net::Target target) {
-    PickupObj::SendData(parametros, target);
-}
-
 void bed::InteractuarRpcWithData(const std::string& who, const Values& datos, float) {
     log::debug("interactuando");
     if (datos.empty()) return;

@@ -24,7 +24,6 @@ public:
     static constexpr int kExitRight = 5, kExitLeft = 6;
 
     void Interactuar();
-    void SendData(const Values& parametros, net::Target target = net::Target::AllViaServer);
     void InteractuarRpcWithData(const std::string& owner, const Values& datos, float lag) override;
     void InteractuarRpcCloneWithData(const std::string& owner, const Values& datos, float lag) override;
     void PosicionarJugadorRpc(const std::string& owner) override;

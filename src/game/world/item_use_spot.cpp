@@ -43,10 +43,6 @@ void ItemUseSpot::Interactuar() {
     askFor(icon);
 }
 
-void ItemUseSpot::SendData(const Values& datos, net::Target target) {
-    PickupObj::SendData(datos, target);
-}
-
 void ItemUseSpot::InteractuarRpcWithData(const std::string& who, const Values& datos, float) {
     if (datos.empty()) return;
     if (datos[0].asBool(false)) {

@@ -44,7 +44,6 @@ public:
     Item* item = nullptr;
 
     void Interactuar();
-    void SendData(const Values& datos, net::Target target = net::Target::AllViaServer);
     void InteractuarRpcWithData(const std::string& owner, const Values& datos, float lag) override;
     void InteractuarRpcCloneWithData(const std::string& owner, const Values& datos, float lag) override;
     void PosicionarJugadorRpc(const std::string& owner) override;

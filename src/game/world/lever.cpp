@@ -65,10 +65,6 @@ void palanca::Interactuar() {
     askFor(icon);
 }
 
-void palanca::SendData(const Values& datos, net::Target target) {
-    PickupObj::SendData(datos, target);
-}
-
 void palanca::InteractuarRpcWithData(const std::string& who, const Values& datos, float) {
     if (datos.empty()) return;
     if (datos[0].asBool(false)) {

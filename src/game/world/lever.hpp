@@ -31,7 +31,6 @@ public:
     static Pull GetAnimID(bool on) { return on ? Pull{"palancaOff", 21} : Pull{"palancaOn", 22}; }
 
     void Interactuar();
-    void SendData(const Values& datos, net::Target target = net::Target::AllViaServer);
     void InteractuarRpcWithData(const std::string& owner, const Values& datos, float lag) override;
     void InteractuarRpcCloneWithData(const std::string& owner, const Values& datos, float lag) override;
     void PosicionarJugadorRpc(const std::string& owner) override;
