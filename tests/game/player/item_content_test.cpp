@@ -14,7 +14,7 @@
 #include "game/player/item_pickup.hpp"
 #include "game/player/throwable.hpp"
 #include "game/player/weapon_firearm.hpp"
-#include "support/test_device.hpp"
+#include "game/shipped_content.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,28 +24,7 @@
 namespace qf {
 namespace {
 
-struct ShippedContent : ::testing::Test {
-    TypeRegistry types;
-    std::unique_ptr<ContentLibrary> library;
-    test::TestDevice d;
-    DeviceScope scope{d.device()};
-
-    void SetUp() override {
-        const char* content = std::getenv("QUILLFEN_CONTENT");
-        if (!content) GTEST_SKIP() << "QUILLFEN_CONTENT is not set";
-        registerEngineTypes(types);
-        registerGameTypes(types);
-        library =
-            std::make_unique<ContentLibrary>(types, content, std::vector<std::string>{QUILLFEN_ASSETS_DIR});
-        std::string error;
-        ASSERT_TRUE(library->open(error)) << error;
-    }
-    Object* make(const char* name) {
-        Object* o = instantiate(*library, d.scene(), name, Vec3(0), kIdentity);
-        EXPECT_NE(o, nullptr) << name;
-        return o;
-    }
-};
+using ShippedContent = test::ShippedContent;
 
 TEST_F(ShippedContent, WeaponsWorldItemsAndHudAgreeWithTheItemDatabase) {
     SceneBuilder builder(*library, d.scene());

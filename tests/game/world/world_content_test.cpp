@@ -7,10 +7,10 @@
 #include "engine/scene/schema.hpp"
 #include "engine/ui/graphic.hpp"
 #include "game/game_types.hpp"
+#include "game/shipped_content.hpp"
 #include "game/world/door.hpp"
 #include "game/world/drawer.hpp"
 #include "game/world/mash_button.hpp"
-#include "support/test_device.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,28 +20,7 @@
 namespace qf {
 namespace {
 
-struct ShippedWorld : ::testing::Test {
-    TypeRegistry types;
-    std::unique_ptr<ContentLibrary> library;
-    test::TestDevice d;
-    DeviceScope scope{d.device()};
-
-    void SetUp() override {
-        const char* content = std::getenv("QUILLFEN_CONTENT");
-        if (!content) GTEST_SKIP() << "QUILLFEN_CONTENT is not set";
-        registerEngineTypes(types);
-        registerGameTypes(types);
-        library =
-            std::make_unique<ContentLibrary>(types, content, std::vector<std::string>{QUILLFEN_ASSETS_DIR});
-        std::string error;
-        ASSERT_TRUE(library->open(error)) << error;
-    }
-    Object* make(const char* name) {
-        Object* o = instantiate(*library, d.scene(), name, Vec3(0), kIdentity);
-        EXPECT_NE(o, nullptr) << name << " (are the assets baked?)";
-        return o;
-    }
-};
+using ShippedWorld = test::ShippedContent;
 
 TEST_F(ShippedWorld, TheDoorSwingsAwayFromWhoeverPushesItAndTheDrawerSlidesOut) {
     Object* door = make("world/door_wood");
