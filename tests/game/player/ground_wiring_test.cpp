@@ -25,6 +25,7 @@
 #include "game/player/inventory_database.hpp"
 #include "game/player/item_pickup.hpp"
 #include "game/player/look_camera.hpp"
+#include "game/player/proving_ground.hpp"
 #include "game/player/touch_buttons.hpp"
 #include "game/player/weapons.hpp"
 #include "support/test_device.hpp"
@@ -50,33 +51,18 @@ constexpr Vec3 kNorth(0, 0, 0.8f);
 
 class GroundWiring : public ::testing::Test {
 protected:
-    TypeRegistry types;
-    std::unique_ptr<ContentLibrary> library;
-    std::unique_ptr<SceneFileCatalog> catalog;
-    DesktopKeyMap keys;
+    test::ProvingGround ground;
     std::unique_ptr<test::TestDevice> dev;
     std::unique_ptr<DeviceScope> scope;
     ManageGame* mg = nullptr;
     Object* avatar = nullptr;
 
     void SetUp() override {
-        const char* content = std::getenv("QUILLFEN_CONTENT");
-        ASSERT_NE(content, nullptr);
-        registerEngineTypes(types);
-        registerGameTypes(types);
-        library =
-            std::make_unique<ContentLibrary>(types, content, std::vector<std::string>{QUILLFEN_ASSETS_DIR});
         std::string error;
-        ASSERT_TRUE(library->open(error)) << error;
-        catalog = std::make_unique<SceneFileCatalog>(*library);
-        ASSERT_TRUE(loadDesktopKeyMap(std::string(content) + "/input/desktop.yaml", keys, error)) << error;
-        dev = std::make_unique<test::TestDevice>(5, catalog.get());
-        setTemplateSource(dev->device(), library.get());
+        ASSERT_TRUE(ground.open(error)) << error;
+        dev = std::make_unique<test::TestDevice>(5, ground.catalog.get());
+        ASSERT_TRUE(ground.build(dev->device(), error)) << error;
         scope = std::make_unique<DeviceScope>(dev->device());
-        Scene& scene = dev->device().resetScene("Ground", catalog->indexOf("Ground"));
-        ASSERT_TRUE(catalog->build(scene, error)) << error;
-        Input::of(dev->device()).useDesktopFingers(&keys);
-        dev->device().app().setScreenSize(1280, 720);
         dev->run(1);
         mg = ManageGame::mg();
         ASSERT_NE(mg, nullptr);
