@@ -275,6 +275,19 @@ TEST_F(GroundWiring, DesktopKeysPressEveryMovementButton) {
     EXPECT_EQ(units(5), 2) << "a second bottle stacks on the first";
 }
 
+// W and D walk the player forward and sideways through the stick finger of the key map.
+TEST_F(GroundWiring, DesktopKeysWalkThePlayerThroughTheStick) {
+    lookAt(Vec3(0.4f, 0, 0.8f), Vec3(3.0f, 1.6f, 0.8f));
+    const Vec3 start = avatar->transform().position();
+    input().feedKey("W", true);
+    dev->run(1.0f);
+    input().feedKey("W", false);
+    dev->run(0.3f);
+    const Vec3 walked = avatar->transform().position() - start;
+    EXPECT_GT(walked.x, 0.8f) << "W walks towards the view";
+    EXPECT_LT(std::abs(walked.z), 0.2f);
+}
+
 TEST_F(GroundWiring, DesktopKeysFireAimAndReloadAGunAndThrowABottle) {
     pickUp("/Items/Pistol");
     pickUp("/Items/Rounds1");

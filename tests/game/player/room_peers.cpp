@@ -3,7 +3,7 @@
 namespace qf::test {
 
 bool joinOneRoom(RoomWorld& world, const std::vector<std::string>& names, std::function<void(Object&)> dress,
-                 std::vector<RoomWorld::Peer*>& peers) {
+                 std::vector<RoomWorld::Peer*>& peers, int maxPlayers) {
     if (!world.startServer()) return false;
     for (size_t i = 0; i < names.size(); ++i) {
         RoomWorld::Peer& p = world.add(names[i]);
@@ -17,7 +17,7 @@ bool joinOneRoom(RoomWorld& world, const std::vector<std::string>& names, std::f
         });
         if (!world.connect(p)) return false;
         if (i == 0)
-            p.client->createRoom("house", {4, true, {{"G", 0}, {"R", 1}, {"E", 0}}});
+            p.client->createRoom("house", {maxPlayers, true, {{"G", 0}, {"R", 1}, {"E", 0}}});
         else
             p.client->joinRoom("house");
         if (!world.runUntil([&] { return p.client->inRoom() && p.client->localPlayer(); }, 20)) return false;

@@ -10,8 +10,9 @@
 namespace qf::test {
 
 /// Starts the world's server and connects one device per name to the room "house", the first
-/// creating it; `dress` completes every avatar any device spawns. False when any step fails.
+/// creating it for `maxPlayers`; `dress` completes every avatar any device spawns. A scene with a
+/// lobby starts its match once the room is full. False when any step fails.
 bool joinOneRoom(RoomWorld& world, const std::vector<std::string>& names, std::function<void(Object&)> dress,
-                 std::vector<RoomWorld::Peer*>& peers);
+                 std::vector<RoomWorld::Peer*>& peers, int maxPlayers = 4);
 
 } // namespace qf::test
