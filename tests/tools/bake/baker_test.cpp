@@ -65,22 +65,25 @@ struct SmallContent {
     std::string out() const { return (dir.path() / "assets").string(); }
 };
 
-TEST(Baker, TheWholeContentBakesTheSameBytesTwice) {
+// The build bakes the content incrementally, recipe by recipe as they change; a clean bake of the
+// whole content here must give the very same files, byte for byte.
+TEST(Baker, ACleanBakeOfTheWholeContentGivesTheBuildsOwnBytes) {
     const char* content = std::getenv("QUILLFEN_CONTENT");
     ASSERT_TRUE(content);
-    qf::test::TempDir a, b;
-    BakeResult first = run(content, a.string());
-    BakeResult second = run(content, b.string());
-    ASSERT_TRUE(first.ok()) << joined(first.errors);
-    ASSERT_TRUE(second.ok()) << joined(second.errors);
-    EXPECT_GE(first.baked.size(), 15u);
-    const auto left = readTree(a.path()), right = readTree(b.path());
-    ASSERT_EQ(left.size(), right.size());
-    for (const auto& [name, bytes] : left) {
-        ASSERT_TRUE(right.count(name)) << name;
-        EXPECT_TRUE(bytes == right.at(name)) << name << " differs between two bakes";
+    qf::test::TempDir clean;
+    BakeResult result = run(content, clean.string());
+    ASSERT_TRUE(result.ok()) << joined(result.errors);
+    EXPECT_GE(result.baked.size(), 15u);
+    auto built = readTree(QUILLFEN_BUILD_ASSETS);
+    built.erase(".bake-stamp"); // the build's own mark of a finished bake
+    const auto fresh = readTree(clean.path());
+    for (const auto& [name, bytes] : fresh) {
+        ASSERT_TRUE(built.count(name)) << name << " is missing from the build's assets";
+        EXPECT_TRUE(bytes == built.at(name)) << name << " differs between a clean and the build's bake";
     }
-    std::printf("whole bake: %zu recipes in %.2f s\n", first.baked.size(), first.seconds);
+    for (const auto& entry : built)
+        EXPECT_TRUE(fresh.count(entry.first)) << entry.first << " is left over in the build's assets";
+    std::printf("whole bake: %zu recipes in %.2f s\n", result.baked.size(), result.seconds);
 }
 
 TEST(Baker, BakesOnlyWhatChanged) {
