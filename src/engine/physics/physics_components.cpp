@@ -4,6 +4,8 @@
 #include "engine/scene/device.hpp"
 #include "engine/scene/schema.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 namespace qf {
@@ -297,7 +299,29 @@ Shape CapsuleCollider::shape() const {
     return Shape::capsule(r, std::max(height * sc.y, 2 * r));
 }
 
-void MeshCollider::describe(Schema<MeshCollider>&) {}
+namespace {
+MeshCollider::MeshSource meshSource = nullptr;
+}
+
+void MeshCollider::setMeshSource(MeshSource source) {
+    meshSource = source;
+}
+
+void MeshCollider::describe(Schema<MeshCollider>& s) {
+    s.field("mesh", &MeshCollider::meshFile_);
+    s.field("meshName", &MeshCollider::meshName_);
+}
+
+void MeshCollider::onCreate() {
+    if (mesh_ || !meshFile_) return;
+    std::string error;
+    if (!meshSource)
+        error = fmt::format("{}: no reader of model files for the mesh collider of {}", meshFile_.path,
+                            object().name());
+    else
+        mesh_ = meshSource(scene(), meshFile_.resolved, meshName_, error);
+    if (!mesh_) log::error("{}", error);
+}
 void MeshCollider::setMesh(std::shared_ptr<const TriangleMesh> mesh) {
     mesh_ = std::move(mesh);
     rebuild();

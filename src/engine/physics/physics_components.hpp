@@ -148,18 +148,29 @@ protected:
     Shape shape() const override;
 };
 
-/// A static collider from triangles (set from code or built from a mesh asset).
+/// A static collider from triangles: set from code, or the triangles of a mesh in a model file
+/// (`mesh`, and `meshName` when the file holds several; the first otherwise).
 class MeshCollider final : public Collider {
 public:
+    /// Reads the triangles of a model file's mesh; none, with the reason, when it cannot.
+    using MeshSource = std::shared_ptr<const TriangleMesh> (*)(Scene& scene, const std::string& file,
+                                                               const std::string& meshName,
+                                                               std::string& error);
+    /// The layer that reads model files provides the source; physics knows no file format.
+    static void setMeshSource(MeshSource source);
+
     static void describe(Schema<MeshCollider>& s);
     void setMesh(std::shared_ptr<const TriangleMesh> mesh);
     const std::shared_ptr<const TriangleMesh>& mesh() const { return mesh_; }
 
 protected:
+    void onCreate() override;
     Shape shape() const override;
 
 private:
     std::shared_ptr<const TriangleMesh> mesh_;
+    AssetPath meshFile_;
+    std::string meshName_;
 };
 
 /// A body that physics moves: forces, velocity, gravity, or moved by code when kinematic.

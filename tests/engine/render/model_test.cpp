@@ -1,10 +1,14 @@
 // glTF files written by the test: the change of space at load, and damaged files.
 
+#include "engine/engine_types.hpp"
+#include "engine/physics/physics_components.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/mesh.hpp"
 #include "engine/render/model.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/scene/object.hpp"
+#include "engine/scene/scene_files.hpp"
+#include "engine/scene/schema.hpp"
 #include "engine/scene/transform.hpp"
 #include "support/test_device.hpp"
 
@@ -118,6 +122,57 @@ TEST_F(Files, BadFilesAreErrorsNamingTheFile) {
     std::string missing = (dir / "missing.gltf").string();
     EXPECT_FALSE(Model::load(missing, error));
     EXPECT_NE(error.find(missing), std::string::npos) << error;
+}
+
+// A floor four metres square, two triangles at the height of its node.
+std::string floorFile() {
+    std::vector<uint8_t> bytes;
+    append<float>(bytes, {-2, 0, -2, 2, 0, -2, 2, 0, 2, -2, 0, 2});
+    append<uint16_t>(bytes, {0, 2, 1, 0, 3, 2});
+    return R"({"asset": {"version": "2.0"},
+  "buffers": [{"byteLength": 60, "uri": "data:application/octet-stream;base64,)" +
+           base64(bytes) + R"("}],
+  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 48}, {"buffer": 0, "byteOffset": 48, "byteLength": 12}],
+  "accessors": [{"bufferView": 0, "componentType": 5126, "count": 4, "type": "VEC3", "min": [-2,0,-2], "max": [2,0,2]},
+                {"bufferView": 1, "componentType": 5123, "count": 6, "type": "SCALAR"}],
+  "meshes": [{"name": "floor", "primitives": [{"attributes": {"POSITION": 0}, "indices": 1}]}],
+  "nodes": [{"name": "Floor", "mesh": 0}], "scenes": [{"nodes": [0]}], "scene": 0})";
+}
+
+// A mesh collider takes its triangles from the model file that draws them, so that a room's
+// walls and floors need no hand-made boxes; a wrong mesh name is reported and collides nowhere.
+TEST_F(Files, AMeshColliderTakesTheTrianglesOfAModelFile) {
+    write("floor.gltf", floorFile());
+    std::filesystem::create_directories(dir / "scenes");
+    write("scenes/build.yaml", "scenes: [S]\n");
+    write("scenes/S.yaml", R"(
+- name: Floor
+  at: [10, 1, 0]
+  MeshCollider: {mesh: floor.gltf}
+- name: Misnamed
+  at: [20, 1, 0]
+  MeshCollider: {mesh: floor.gltf, meshName: ceiling}
+)");
+    TypeRegistry types;
+    registerEngineTypes(types);
+    ContentLibrary library(types, dir.string());
+    std::string error;
+    ASSERT_TRUE(library.open(error)) << error;
+    TestDevice device;
+    DeviceScope scope(device.device());
+    SceneBuilder builder(library, device->resetScene("S"));
+    builder.buildScene("scenes/S.yaml");
+    builder.finish();
+    ASSERT_EQ(builder.report(), "");
+    device.frames(1);
+
+    PhysicsSystem& physics = device.scene().system<PhysicsSystem>();
+    auto hit = physics.raycast(Vec3(11.5f, 5, 1.5f), Vec3(0, -1, 0), 10);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.y, 1, 1e-4);
+    EXPECT_EQ(&hit->object(), device.scene().find("/Floor"));
+    EXPECT_FALSE(physics.raycast(Vec3(12.5f, 5, 0), Vec3(0, -1, 0), 10)) << "past the floor's edge";
+    EXPECT_FALSE(physics.raycast(Vec3(21, 5, 1), Vec3(0, -1, 0), 10)) << "a mesh the file lacks";
 }
 
 } // namespace
