@@ -187,6 +187,16 @@ void bakeRoom(Fields& recipe, const std::string& stem, std::vector<BakedFile>& o
         }
         mesh.setTransform(Mat4(1));
     }
+    // A door's threshold: the floor carried across the wall's thickness, so that the room next
+    // door (which carries it the rest of the way) is reached without a gap underfoot.
+    if (thickness > 0)
+        for (const Opening& o : openings) {
+            if (o.bottom > 0) continue;
+            mesh.setMaterial(floor->name, floor->tile);
+            mesh.setTransform(frame[static_cast<size_t>(o.wall)]);
+            mesh.quad({o.from, 0, 0}, {o.to - o.from, 0, 0}, {0, 0, -thickness});
+            mesh.setTransform(Mat4(1));
+        }
 
     // Floor and ceiling from the outline, (x, z) in the plan.
     for (int pass = 0; pass < 2; ++pass) {

@@ -26,12 +26,12 @@ bool ProvingGround::open(std::string& error) {
     return loadDesktopKeyMap(std::string(content) + "/input/desktop.yaml", keys, error);
 }
 
-bool ProvingGround::build(Device& device, std::string& error) {
+bool ProvingGround::build(Device& device, std::string& error, const std::string& name) {
     DeviceScope scope(device);
     setTemplateSource(device, library.get());
     device.app().setScreenSize(1280, 720);
     Input::of(device).useDesktopFingers(&keys);
-    Scene& scene = device.resetScene("Ground", catalog->indexOf("Ground"));
+    Scene& scene = device.resetScene(name, catalog->indexOf(name));
     return catalog->build(scene, error);
 }
 

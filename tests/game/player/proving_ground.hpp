@@ -23,8 +23,9 @@ struct ProvingGround {
 
     /// Reads the content named by QUILLFEN_CONTENT; false with the reason when it cannot.
     bool open(std::string& error);
-    /// Makes the device's scene the proving ground, at a 1280 x 720 screen.
-    bool build(Device& device, std::string& error);
+    /// Makes the device's scene the proving ground (or another shipped scene), at a 1280 x 720
+    /// screen.
+    bool build(Device& device, std::string& error, const std::string& scene = "Ground");
 };
 
 } // namespace qf::test

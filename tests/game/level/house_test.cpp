@@ -1,0 +1,55 @@
+// The house as shipped: from where the players wake, every room is reached on foot through its
+// doors and up or down its stairs, as the enemy's navigation mesh sees it.
+
+#include "engine/navigation/nav_components.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/scene/object.hpp"
+#include "engine/scene/transform.hpp"
+#include "game/player/proving_ground.hpp"
+#include "support/test_device.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace qf {
+namespace {
+
+struct House : ::testing::Test {
+    test::ProvingGround content;
+    std::unique_ptr<test::TestDevice> dev;
+
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(content.open(error)) << error;
+        dev = std::make_unique<test::TestDevice>(3, content.catalog.get());
+        ASSERT_TRUE(content.build(dev->device(), error, "House")) << error;
+        dev->run(0.5f);
+    }
+};
+
+TEST_F(House, EveryRoomIsReachedOnFootFromTheHangingCellar) {
+    DeviceScope scope(dev->device());
+    Scene& scene = dev->scene();
+    Object* start = scene.find("/Start");
+    ASSERT_NE(start, nullptr);
+    NavigationSystem& nav = navigationOf(scene);
+    const NavHit from = nav.samplePosition(start->transform().position(), 1);
+    ASSERT_TRUE(from.found) << "the start is off the navigation mesh";
+
+    Object* rooms = scene.find("/Rooms");
+    ASSERT_NE(rooms, nullptr);
+    ASSERT_GE(rooms->transform().children().size(), 16u);
+    for (Transform* room : rooms->transform().children()) {
+        const Bounds b = room->object().get<MeshRenderer>()->worldBounds();
+        // A point on the floor near the middle: the mesh's lowest face is the floor.
+        const Vec3 floor((b.min.x + b.max.x) / 2, b.min.y + 0.1f, (b.min.z + b.max.z) / 2);
+        const NavHit to = nav.samplePosition(floor, 2.5f);
+        ASSERT_TRUE(to.found) << room->object().name() << " has no floor to walk on";
+        const NavPath path = nav.calculatePath(from.position, to.position);
+        EXPECT_EQ(path.status, NavPathStatus::Complete) << room->object().name() << " cannot be reached";
+    }
+}
+
+} // namespace
+} // namespace qf
