@@ -153,7 +153,9 @@ void PanelNumber::Interactuar() {
         showText(NoEnergy, 3.1f);
         return;
     }
-    askFor(icon);
+    lockPlayer(true);
+    setIcon(false);
+    SendData({Value(kEnter)});
 }
 
 void PanelNumber::InteractuarRpcWithData(const std::string& who, const Values& datos, float) {
