@@ -53,8 +53,12 @@
 #include "game/world/door.hpp"
 #include "game/world/drawer.hpp"
 #include "game/world/exit.hpp"
+#include "game/world/fuse_box.hpp"
+#include "game/world/generator.hpp"
+#include "game/world/generator_start.hpp"
 #include "game/world/hold_out.hpp"
 #include "game/world/item_use_spot.hpp"
+#include "game/world/keypad.hpp"
 #include "game/world/level_script.hpp"
 #include "game/world/lever.hpp"
 #include "game/world/lights.hpp"
@@ -202,6 +206,13 @@ void registerWorldTypes(TypeRegistry& r) {
     r.add<BreakWood, ItemUseSpot>("BreakWood");
     r.add<cutChain, ItemUseSpot>("cutChain");
     r.add<palanca, SharedInteractable>("palanca");
+    r.add<boxfuse, ItemUseSpot>("boxfuse");
+    r.add<Generator, ItemUseSpot>("Generator");
+    r.add<puzzleGenerator>("puzzleGenerator");
+    r.add<GeneratorOn, SharedInteractable>("GeneratorOn");
+    r.add<PanelNumber, SharedInteractable>("PanelNumber");
+    r.add<AnimButton>("AnimButton");
+    r.add<Password>("Password");
     r.add<wakeup, PickupObj>("wakeup");
     r.add<scape, PickupObj>("scape");
     r.add<Resistir, PickupObj>("Resistir");

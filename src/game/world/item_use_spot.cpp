@@ -3,21 +3,22 @@
 #include "engine/scene/object.hpp"
 #include "engine/scene/schema.hpp"
 #include "game/core/eventos.hpp"
+#include "game/core/localized.hpp"
 #include "game/core/manage_game.hpp"
 #include "game/player/controlador.hpp"
 #include "game/player/inventory.hpp"
 #include "game/player/inventory_database.hpp"
 #include "game/player/look_camera.hpp"
 #include "game/player/player_health.hpp"
+#include "game/world/rewarded_hint.hpp"
+
+#include <fmt/format.h>
 
 namespace qf {
 
 void ItemUseSpot::describe(Schema<ItemUseSpot>& s) {
     s.field("icon", &ItemUseSpot::icon);
-    s.field("CompleteEvt", &ItemUseSpot::CompleteEvt);
     s.field("location", &ItemUseSpot::location);
-    s.field("MisionID", &ItemUseSpot::MisionID);
-    s.field("SubMisionID", &ItemUseSpot::SubMisionID);
     s.action("Interactuar", &ItemUseSpot::Interactuar);
 }
 
@@ -31,13 +32,25 @@ void ItemUseSpot::setIcon(bool shown) {
     if (Object* i = icon.get()) i->setActive(shown);
 }
 
+void ItemUseSpot::showMissing(const std::vector<std::string>& texts, int missing, float seconds) const {
+    if (texts.empty()) return;
+    const std::string what = item ? localized(item->descripcion) : std::string();
+    if (ManageGame* mg = ManageGame::mg())
+        mg->ShowText(fmt::format("{} <color=#00ffffff>{} {}</color>", localized(texts), missing, what),
+                     seconds);
+}
+
+void ItemUseSpot::hintFollowsItem(const Ref<Pistas>& pistas) const {
+    if (Pistas* p = pistas.get()) p->isMision = item && item->amount > 0;
+}
+
 void ItemUseSpot::Interactuar() {
-    if (!mayRequest()) return;
+    if (!acceptsTap() || !mayRequest()) return;
     Inventario* iv = inventory();
     ItemControl* selected = iv ? iv->selected() : nullptr;
     const bool holdsNone = !item || (item->amount <= 0 && !executeMisionComplete);
     if (holdsNone || !selected || !selected->item || selected->item->id != item->id) {
-        showText(refusal, 3);
+        refuse();
         return;
     }
     askFor(icon);
@@ -47,13 +60,14 @@ void ItemUseSpot::InteractuarRpcWithData(const std::string& who, const Values& d
     if (datos.empty()) return;
     if (datos[0].asBool(false)) {
         if (!claimOrWalkOn(who)) return;
+        claimed();
         stopRoutine(row().ownRoutine);
         startRoutine(row().ownRoutine, IUse());
         cancelPointer(location);
         return;
     }
     stopRoutine(row().ownRoutine);
-    complete();
+    close(Closing::Own);
 }
 
 Routine ItemUseSpot::IUse() {
@@ -62,11 +76,12 @@ Routine ItemUseSpot::IUse() {
         ManageGame* mg = ManageGame::mg();
         if (playerHealth* ph = mg ? mg->ph.get() : nullptr) ph->forceDamage = false;
     }
-    co_await takePlayer({.pitch = r.pitch, .speed = 3, .cameraOffset = Vec3(0, 0, r.cameraZ)}, false);
+    co_await takePlayer({.pitch = r.pitch, .speed = r.speed, .cameraOffset = Vec3(0, 0, r.cameraZ)}, false);
     co_await nextFrame();
     co_await untilTrue([this] { return playerReady(); });
     const std::string me = localName();
-    setAccion(me, r.accion);
+    actStarted();
+    setAccion(me, accionCode());
     fire(startEvt);
     if (r.usesItem && item)
         if (Inventario* iv = inventory()) {
@@ -78,6 +93,7 @@ Routine ItemUseSpot::IUse() {
     if (r.frameBeforeRest) co_await nextFrame();
     setAccion(me, 0);
     if (r.hideWithRest) showInHand(me, r.handProp, false);
+    atRest();
     co_await seconds(r.ownSecond);
     stopPlacing(owner, false);
     if (cam* look = camera()) {
@@ -88,17 +104,27 @@ Routine ItemUseSpot::IUse() {
     if (!r.hideWithRest) showInHand(me, r.handProp, false);
     co_await seconds(r.ownLast);
     releasePlayer();
+    beforeClosing();
     SendData({Value(false)});
 }
 
 void ItemUseSpot::complete() {
-    if (executeMisionComplete) return;
-    executeMisionComplete = true;
-    fire(CompleteEvt);
-    missionComplete(MisionID, SubMisionID);
     object().setLayer(0);
     setIcon(false);
     owner.clear();
+}
+
+void ItemUseSpot::close(Closing how) {
+    if (executeMisionComplete) return;
+    executeMisionComplete = true;
+    if (how == Closing::UserLeft) {
+        missionComplete(MisionID, SubMisionID);
+        fire(CompleteEvt);
+    } else {
+        fire(CompleteEvt);
+        missionComplete(MisionID, SubMisionID);
+    }
+    complete();
 }
 
 void ItemUseSpot::InteractuarRpcCloneWithData(const std::string& who, const Values& datos, float lag) {
@@ -108,6 +134,7 @@ void ItemUseSpot::InteractuarRpcCloneWithData(const std::string& who, const Valu
         owner = who;
         object().setLayer(0);
         disponible = false;
+        claimed();
         if (lag >= row().lagThreshold) {
             lagClone(who);
         } else {
@@ -118,47 +145,43 @@ void ItemUseSpot::InteractuarRpcCloneWithData(const std::string& who, const Valu
     }
     stopRoutine(row().mirrorRoutine);
     backToLocomotion(who);
-    complete();
+    close(Closing::Mirror);
 }
 
 Routine ItemUseSpot::IUseClone() {
     const UseSpotRow& r = row();
+    const int prop = r.mirrorHandProp == -2 ? r.handProp : r.mirrorHandProp;
+    mirrorStarted();
     setIcon(false);
     const std::string who = owner;
     co_await untilTrue([this, who] { return copyReady(who); });
     PosicionarJugadorRpcClone(who);
-    setAccion(who, r.accion);
+    setAccion(who, accionCode());
     fire(startEvtClone);
-    showInHand(who, r.handProp, true);
+    showInHand(who, prop, true);
     co_await seconds(r.mirrorFirst);
     setAccion(who, 0);
+    atRest();
     if (r.mirrorSecond) {
-        co_await seconds(*r.mirrorSecond);
-        showInHand(who, r.handProp, false);
+        if (*r.mirrorSecond > 0) co_await seconds(*r.mirrorSecond);
+        showInHand(who, prop, false);
+    }
+    if (r.mirrorLast) {
+        co_await seconds(*r.mirrorLast);
+        mirrorEnded();
     }
 }
 
 void ItemUseSpot::lagClone(std::string who) {
+    const UseSpotRow& r = row();
     backToLocomotion(who);
-    showInHand(who, row().handProp, false);
+    showInHand(who, r.mirrorHandProp == -2 ? r.handProp : r.mirrorHandProp, false);
     beforeLagComplete();
-    if (executeMisionComplete) return;
-    fire(CompleteEvt);
-    missionComplete(MisionID, SubMisionID);
-    executeMisionComplete = true;
-    object().setLayer(0);
-    setIcon(false);
-    owner.clear();
+    close(Closing::Late);
 }
 
 void ItemUseSpot::resetSpot() {
-    if (executeMisionComplete) return;
-    missionComplete(MisionID, SubMisionID);
-    fire(CompleteEvt);
-    executeMisionComplete = true;
-    object().setLayer(0);
-    setIcon(false);
-    owner.clear();
+    close(Closing::UserLeft);
 }
 
 void ItemUseSpot::PosicionarJugadorRpc(const std::string&) {
@@ -175,7 +198,18 @@ void ItemUseSpot::PlayerLeft(const std::string& playerName) {
 
 // --- the members -------------------------------------------------------------------------------
 
+namespace {
+/// The completion list and the sub-mission, under the names the one-act spots give them.
+template <typename T>
+void describeMission(Schema<T>& s) {
+    s.field("CompleteEvt", &ItemUseSpot::CompleteEvt);
+    s.field("MisionID", &ItemUseSpot::MisionID);
+    s.field("SubMisionID", &ItemUseSpot::SubMisionID);
+}
+} // namespace
+
 void llave::describe(Schema<llave>& s) {
+    describeMission(s);
     s.field("itemNeedID", &llave::itemNeedID);
     s.field("findKey", &llave::refusal);
     s.field("startEvt", &llave::startEvt);
@@ -195,6 +229,7 @@ const UseSpotRow& llave::row() const {
 }
 
 void PutBook::describe(Schema<PutBook>& s) {
+    describeMission(s);
     s.field("findBook", &PutBook::refusal);
     s.field("startEvt", &PutBook::startEvt);
     s.field("startEvtClone", &PutBook::startEvtClone);
@@ -216,6 +251,7 @@ const UseSpotRow& PutBook::row() const {
 }
 
 void BreakWood::describe(Schema<BreakWood>& s) {
+    describeMission(s);
     s.field("findAxe", &BreakWood::refusal);
     s.field("startEvt", &BreakWood::startEvt);
     s.field("startEvtClone", &BreakWood::startEvtClone);
@@ -242,6 +278,7 @@ void BreakWood::beforeLagComplete() {
 }
 
 void cutChain::describe(Schema<cutChain>& s) {
+    describeMission(s);
     s.field("findPinza", &cutChain::refusal);
     s.field("StartEvt", &cutChain::startEvt);
     s.field("StartEvtClone", &cutChain::startEvtClone);

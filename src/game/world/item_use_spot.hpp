@@ -1,6 +1,7 @@
 #pragma once
 // Spots of the level where a player uses an inventory item in a short scripted act: the key
-// lock, the book shelf, the boarded passage, the chained gate and the fuse box.
+// lock, the book shelf, the boarded passage, the chained gate, the fuse box and the generator's
+// fuel tank. The last two take several acts, each adding to a count, and are freed in between.
 
 #include "game/world/shared_interactable.hpp"
 
@@ -9,21 +10,26 @@
 namespace qf {
 
 struct Item;
+class Pistas;
+class Image;
+class Text;
 
 /// What sets one kind of spot apart from the others.
 struct UseSpotRow {
-    int itemId = 0;       // fixed item id (the key lock takes its own from scene data)
-    bool usesItem = true; // one unit is taken at the act
-    int accion = 0;       // the player's action code
-    int handProp = -1;    // the prop shown in hand; -1 none
-    float pitch = 15, cameraZ = -0.15f, exitAngle = 17;
+    int itemId = 0;          // fixed item id (the key lock takes its own from scene data)
+    bool usesItem = true;    // one unit is taken at the act
+    int accion = 0;          // the player's action code
+    int handProp = -1;       // the prop shown in hand; -1 none
+    int mirrorHandProp = -2; // the prop the copy shows; -2 the same as `handProp`
+    float pitch = 15, speed = 3, cameraZ = -0.15f, exitAngle = 17;
     float ownFirst = 0.5f;        // after the act starts
     bool frameBeforeRest = false; // one frame before the action code goes back to 0
     bool hideWithRest = false;    // the prop goes away with the action code (else with the camera)
     float ownSecond = 1.0f;       // after the action code went back to 0
     float ownLast = 0.3f;         // after the camera came back
     float mirrorFirst = 0.5f;
-    std::optional<float> mirrorSecond; // then the prop goes away
+    std::optional<float> mirrorSecond; // then the prop goes away (at once with the rest: 0)
+    std::optional<float> mirrorLast;   // a last wait before the copy is let go
     float lagThreshold = 0.9f;
     bool breakable = true; // an enemy's catch may break into the act
     const char* ownRoutine = "";
@@ -54,6 +60,9 @@ public:
     virtual int neededItem() const { return row().itemId; }
 
 protected:
+    /// How an act came to its end on this device.
+    enum class Closing { Own, Mirror, Late, UserLeft };
+
     void onStart() override;
     /// The late-message shortcut: the copy is reset and the spot completed once.
     void lagClone(std::string who);
@@ -62,11 +71,29 @@ protected:
     /// Fired by the shortcut before it completes (the boarded passage's own list).
     virtual void beforeLagComplete() {}
 
+    // What the counting spots add to the shared act.
+    virtual bool acceptsTap() const { return true; }
+    virtual void refuse() { showText(refusal, 3); }
+    virtual void claimed() {} // a claim took the spot, on any device
+    virtual int accionCode() const { return row().accion; }
+    virtual void actStarted() {}    // the own act reached its action
+    virtual void mirrorStarted() {} // a mirror act began
+    virtual void atRest() {}        // the action code went back to 0, own or mirror
+    virtual void beforeClosing() {} // the own act is about to send its closing message
+    virtual void mirrorEnded() {}   // the mirror act let the copy go
+    /// Ends the act on this device; by default the spot is used for good.
+    virtual void close(Closing how);
+
+    /// The refusal that tells how many more are needed and of what.
+    void showMissing(const std::vector<std::string>& texts, int missing, float seconds) const;
+    void setIcon(bool shown);
+    /// Fuses or cans in hand: the next hint points at this spot, else at one still to be found.
+    void hintFollowsItem(const Ref<Pistas>& pistas) const;
+
 private:
     Routine IUse();
     Routine IUseClone();
     void complete();
-    void setIcon(bool shown);
 };
 
 /// The key lock.

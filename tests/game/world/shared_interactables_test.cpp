@@ -1,4 +1,4 @@
-// Every networked interactable of the proving room taken through the same cases on real devices:
+// Every networked interactable of the proving rooms taken through the same cases on real devices:
 // alone offline; three devices in time; one device's messages just under and at the object's lag
 // threshold; two players claiming in the same frame; its user leaving in the middle of the act.
 // Afterwards every device must agree on the object, have run its completion once, and hold no
@@ -19,8 +19,12 @@
 #include "game/player/set_pos.hpp"
 #include "game/player/touch_buttons.hpp"
 #include "game/world/bed.hpp"
+#include "game/world/fuse_box.hpp"
+#include "game/world/generator.hpp"
+#include "game/world/generator_start.hpp"
 #include "game/world/hideouts.hpp"
 #include "game/world/item_use_spot.hpp"
+#include "game/world/keypad.hpp"
 #include "game/world/lever.hpp"
 #include "game/world/locker.hpp"
 
@@ -53,6 +57,13 @@ struct Member {
     const char* hiddenRoutine; // the own routine of the hidden player
     /// Everything every device must agree on once it is over.
     std::function<std::string(Side&)> state;
+    const char* scene = "Hideouts";
+    /// Sets the object up on every device before the case starts.
+    std::function<void(Side&)> arrange = nullptr;
+    /// Whether the act counts as done on the others when its user leaves in the middle.
+    bool leaverCompletes = true;
+    /// The object's own mark of completion, for acts that complete without a sub-mission.
+    std::function<bool(Side&)> done = nullptr;
 };
 
 PickupObj* objectOf(Side& s, const Member& m) {
@@ -77,6 +88,50 @@ void giveKey(Hideouts& h, size_t i) {
         if (ItemControl* icon = s.mg->iv->GetItemControl(11)) s.mg->iv->SelectItem(*icon, true);
     });
 }
+
+/// Device i's player picks up its own one of the cellar's items (`prefix` 1, 2, ...) and selects it.
+std::function<void(Hideouts&, size_t)> takeOwn(std::string prefix, int item) {
+    return [prefix, item](Hideouts& h, size_t i) {
+        h.on(i, [&](Side& s) {
+            if (auto* pickup = s.get<ItemPickup>(prefix + std::to_string(i + 1))) pickup->Interactuar();
+        });
+        h.runUntil(
+            [&] { return h.on(i, [&](Side& s) { return s.mg->iv->GetItemControl(item) != nullptr; }); }, 5);
+        h.on(i, [&](Side& s) {
+            if (ItemControl* icon = s.mg->iv->GetItemControl(item)) s.mg->iv->SelectItem(*icon, true);
+        });
+    };
+}
+
+/// Taps the timing puzzle as soon as each try starts, which always lands on the mark.
+class PullAtOnce : public Component {
+public:
+    Ref<puzzleGenerator> puzzle;
+
+protected:
+    void onFrame() override {
+        if (puzzleGenerator* p = puzzle.get(); p && p->isRoutineRunning("IPuzzleRun")) p->Click();
+    }
+};
+
+/// Types the keypad's code and checks it once the player stands at the keypad.
+class TypeCode : public Component {
+public:
+    Ref<PanelNumber> panel;
+
+protected:
+    void onFrame() override {
+        PanelNumber* p = panel.get();
+        if (!p || !p->isInit || typed_) return;
+        typed_ = true;
+        for (char digit : p->password)
+            p->WriteDigit(std::string(1, digit));
+        p->CheckPassword();
+    }
+
+private:
+    bool typed_ = false;
+};
 
 /// A second and third key on every device, so that each player can hold one.
 void spareKeys(Hideouts& h) {
@@ -121,6 +176,71 @@ const std::vector<Member>& members() {
              auto* k = s.get<llave>("/KeyLock");
              return fmt::format("done {}", k->executeMisionComplete);
          }},
+        // The cellar's machines and item-use spots. The fuse box takes one fuse and the tank one
+        // can here, so that a single act completes them.
+        {"FuseBox", "/Cellar/FuseBox", "IPutFuseClone", 0.65, 0.75, true, takeOwn("/Items/Fuse", 2),
+         std::nullopt, "",
+         [](Side& s) {
+             auto* b = s.get<boxfuse>("/Cellar/FuseBox");
+             return fmt::format("fuses {} done {} disponible {}", b->actualAmount, b->executeMisionComplete,
+                                b->disponible);
+         },
+         "Power", [](Side& s) { s.get<boxfuse>("/Cellar/FuseBox")->amountFuseNeeded = 1; }},
+        {"FuelTank", "/Cellar/Generator", "IFullGasClone", 2.9, 3.05, false, takeOwn("/Items/Can", 3),
+         std::nullopt, "",
+         [](Side& s) {
+             auto* g = s.get<Generator>("/Cellar/Generator");
+             return fmt::format("litres {} done {} disponible {}", g->actualAmount, g->executeMisionComplete,
+                                g->disponible);
+         },
+         "Power", [](Side& s) { s.get<Generator>("/Cellar/Generator")->maxAmount = 10; }, true,
+         [](Side& s) { return s.get<Generator>("/Cellar/Generator")->executeMisionComplete; }},
+        {"GeneratorCord", "/Cellar/Generator/Cord", "IEnterGeneratorClone", 0.55, 0.75, true,
+         [](Hideouts& h, size_t i) {
+             h.on(i, [](Side& s) {
+                 s.find("/Hud")->add<PullAtOnce>().puzzle =
+                     Ref<puzzleGenerator>(s.get<puzzleGenerator>("/Hud/GeneratorPuzzle"));
+             });
+         },
+         std::nullopt, "",
+         [](Side& s) {
+             auto* g = s.get<GeneratorOn>("/Cellar/Generator/Cord");
+             return fmt::format("pulls {} started {} disponible {}", g->actualAmount, g->completeMision,
+                                g->disponible);
+         },
+         "Power", nullptr, false},
+        {"Keypad", "/Cellar/Keypad/Unit", "IEnterPanelClone", 0.25, 0.55, true,
+         [](Hideouts& h, size_t i) {
+             h.on(i, [](Side& s) {
+                 s.find("/Hud")->add<TypeCode>().panel =
+                     Ref<PanelNumber>(s.get<PanelNumber>("/Cellar/Keypad/Unit"));
+             });
+         },
+         std::nullopt, "",
+         [](Side& s) {
+             auto* k = s.get<PanelNumber>("/Cellar/Keypad/Unit");
+             return fmt::format("code {} open {} disponible {}", k->password, k->completeMision,
+                                k->disponible);
+         },
+         "Power", [](Side& s) { s.get<PanelNumber>("/Cellar/Keypad/Unit")->SetEnergy(true); }, false},
+        {"BookShelf", "/Cellar/BookShelf", "IPutBookClone", 0.85, 0.95, true, takeOwn("/Items/Book", 13),
+         std::nullopt, "",
+         [](Side& s) {
+             return fmt::format("done {}", s.get<PutBook>("/Cellar/BookShelf")->executeMisionComplete);
+         },
+         "Power"},
+        {"Boards", "/Cellar/Boards", "IBreakClone", 0.95, 1.05, true, takeOwn("/Items/Axe", 12), std::nullopt,
+         "",
+         [](Side& s) {
+             return fmt::format("done {}", s.get<BreakWood>("/Cellar/Boards")->executeMisionComplete);
+         },
+         "Power"},
+        {"ChainGate", "/Cellar/Gate", "ICutChainClone", 1.15, 1.25, true, takeOwn("/Items/Cutter", 10),
+         std::nullopt, "",
+         [](Side& s) {
+             return fmt::format("done {}", s.get<cutChain>("/Cellar/Gate")->executeMisionComplete);
+         },
+         "Power"},
     };
     return rows;
 }
@@ -163,9 +283,10 @@ struct Shared : ::testing::TestWithParam<std::tuple<size_t, Case>> {
 
     void SetUp() override {
         const bool offline = c == Case::AloneOffline;
+        h.content.scene = m.scene;
         ASSERT_TRUE(offline ? h.startOffline() : h.startOnline({"ana#01", "ben#02", "cleo#03"}))
             << h.content.error;
-        if (!offline) spareKeys(h);
+        if (!offline && h.content.scene == "Hideouts") spareKeys(h);
         seen.completions.assign(h.sides.size(), 0);
         seen.played.assign(h.sides.size(), std::nullopt);
         seen.claimedBy.assign(h.sides.size(), "");
@@ -174,6 +295,7 @@ struct Shared : ::testing::TestWithParam<std::tuple<size_t, Case>> {
                 // The proving room's lever may be pulled again and again; here it is one-time, so
                 // that its pull completes a sub-mission like the lock's act.
                 if (auto* lever = s.get<palanca>("/Lever")) lever->useOneTime = true;
+                if (m.arrange) m.arrange(s);
                 ManageEvent::eventos()->MisionComplete.subscribe(
                     s.mg, [this, i](const std::string&, const std::string&) { ++seen.completions[i]; });
             });
@@ -186,6 +308,9 @@ struct Shared : ::testing::TestWithParam<std::tuple<size_t, Case>> {
                     if (ManageEvent* hub = ManageEvent::eventos()) hub->MisionComplete.unsubscribe(s.mg);
                 });
     }
+
+    /// Whether this case ends with the object's sub-mission completed.
+    bool expectsCompletion() const { return m.completes && (c != Case::UserLeaves || m.leaverCompletes); }
 
     void tap(size_t i) {
         h.on(i, [&](Side& s) { s.find(m.path)->sendMessage("Interactuar"); });
@@ -204,7 +329,8 @@ struct Shared : ::testing::TestWithParam<std::tuple<size_t, Case>> {
                         if (!p) return;
                         // A late claim may complete the object within the message itself.
                         if (seen.claimedBy[i].empty() && !p->owner.empty()) seen.claimedBy[i] = p->owner;
-                        if (seen.claimedBy[i].empty() && seen.completions[i] > 0) seen.claimedBy[i] = kAtOnce;
+                        const bool doneAtOnce = seen.completions[i] > 0 || (m.done && m.done(s));
+                        if (seen.claimedBy[i].empty() && doneAtOnce) seen.claimedBy[i] = kAtOnce;
                         if (seen.claimedBy[i].empty() || seen.claimedBy[i] == s.mg->playerName) return;
                         seen.played[i] = p->isRoutineRunning(m.mirrorRoutine);
                     });
@@ -223,8 +349,8 @@ struct Shared : ::testing::TestWithParam<std::tuple<size_t, Case>> {
                     const bool busy = h.on(i, [&](Side& s) {
                         PickupObj* p = objectOf(s, m);
                         controlador* me = s.mg->jugador->get<controlador>();
-                        const bool taken = p && !p->owner.empty() && !m.completes;
-                        const bool pending = m.completes && seen.completions[i] == 0;
+                        const bool taken = p && !p->owner.empty() && !expectsCompletion();
+                        const bool pending = expectsCompletion() && seen.completions[i] == 0;
                         return taken || pending || me->haciendo;
                     });
                     if (busy) return false;
@@ -259,7 +385,9 @@ struct Shared : ::testing::TestWithParam<std::tuple<size_t, Case>> {
                 const std::string state = common(s, m) + " " + m.state(s);
                 if (!first) first = state;
                 EXPECT_EQ(state, *first) << "device " << i << " disagrees";
-                EXPECT_EQ(seen.completions[i], m.completes ? 1 : 0) << "completions on device " << i;
+                EXPECT_EQ(seen.completions[i], expectsCompletion() ? 1 : 0) << "completions on device " << i;
+                if (m.done && (c != Case::UserLeaves || m.leaverCompletes))
+                    EXPECT_TRUE(m.done(s)) << "device " << i << " never completed it";
 
                 controlador* me = s.mg->jugador->get<controlador>();
                 EXPECT_FALSE(me->haciendo) << "device " << i << ": the player is still busy";
@@ -329,7 +457,7 @@ TEST_P(Shared, EndsAgreedCompletedOnceAndFree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Interactables, Shared,
-                         ::testing::Combine(::testing::Range<size_t>(0, 4),
+                         ::testing::Combine(::testing::Range<size_t>(0, members().size()),
                                             ::testing::Values(Case::AloneOffline, Case::InTime,
                                                               Case::JustUnderLag, Case::AtLag,
                                                               Case::SameFrameClaims, Case::UserLeaves)),
