@@ -733,8 +733,12 @@ void RoomServer::sendEncoded(PeerId peer, const std::vector<uint8_t>& bytes, Del
 void RoomServer::broadcast(Room& room, const Message& m, PeerId except, Delivery d) {
     scratch_.clear();
     net::encode(m, scratch_);
+    // Encoded once and handed over once: the host may share one copy among the receivers.
+    receivers_.clear();
     for (PeerId p : room.members)
-        if (p != except) sendEncoded(p, scratch_, d);
+        if (p != except) receivers_.push_back(p);
+    stats_.sent += receivers_.size();
+    host_.sendEach(receivers_, scratch_.data(), scratch_.size(), d);
 }
 
 } // namespace qf::server
