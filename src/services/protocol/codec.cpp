@@ -356,7 +356,11 @@ bool decode(const uint8_t* data, size_t size, Message& out, std::string& error, 
     uint32_t kind = 0;
     if (!r.u32(f[0], kind, "kind")) return false;
     if (kind >= static_cast<uint32_t>(Kind::Count)) return r.fail("unknown message kind");
+    // Decoding into the same message again keeps its list of arguments, and so its allocation.
+    Args args = std::move(out.args);
+    args.clear();
     out = Message{};
+    out.args = std::move(args);
     out.kind = static_cast<Kind>(kind);
     for (uint32_t i = 1; i < o.via.array.size; ++i) {
         bool ok = true;
