@@ -3,7 +3,8 @@
 // Starts quillfen-server, connects N players over UDP on loopback in rooms of four, and has each
 // send ten state records and one remote call a second, each at its own point of the second
 // (`--in-step 1`: all at the same instants). Prints `name value` lines: players,
-// calls_lost, latency_p99_ms, server_cores, server_rss_mb.
+// calls_lost, latency_p99_ms, server_cores, server_rss_mb, and beside them the median latency,
+// the cores of the server's logic thread alone and the state records expected and received.
 
 #include "services/protocol/codec.hpp"
 #include "services/transport/host.hpp"
@@ -251,27 +252,35 @@ double percentile(std::vector<double>& values, double q) {
 }
 
 struct ProcStats {
-    double cpu = 0; // seconds
+    double cpu = 0;      // seconds, the whole process
+    double logicCpu = 0; // seconds, its first thread (where the server keeps its rules)
     double rssMb = 0;
 };
 
-ProcStats readProc(pid_t pid) {
-    ProcStats s;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+/// User and system time of /proc/.../stat, in seconds.
+double cpuSeconds(const std::string& statPath) {
+    std::ifstream stat(statPath);
     std::string line;
     std::getline(stat, line);
     auto close = line.rfind(')');
-    if (close != std::string::npos) {
-        std::istringstream rest(line.substr(close + 2));
-        std::string field;
-        long utime = 0, stime = 0;
-        for (int i = 3; i <= 15 && rest >> field; ++i) {
-            if (i == 14) utime = std::stol(field);
-            if (i == 15) stime = std::stol(field);
-        }
-        s.cpu = static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(line.substr(close + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) utime = std::stol(field);
+        if (i == 15) stime = std::stol(field);
     }
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+ProcStats readProc(pid_t pid) {
+    ProcStats s;
+    const std::string dir = "/proc/" + std::to_string(pid);
+    s.cpu = cpuSeconds(dir + "/stat");
+    s.logicCpu = cpuSeconds(dir + "/task/" + std::to_string(pid) + "/stat");
+    std::ifstream status(dir + "/status");
+    std::string line;
     while (std::getline(status, line))
         if (line.rfind("VmRSS:", 0) == 0) s.rssMb = std::stod(line.substr(6)) / 1024.0;
     return s;
@@ -422,6 +431,7 @@ int main(int argc, char** argv) {
     std::printf("latency_p99_ms %.2f\n", percentile(lat, 0.99) * 1000);
     std::printf("latency_p50_ms %.2f\n", percentile(lat, 0.5) * 1000);
     std::printf("server_cores %.2f\n", (after.cpu - before.cpu) / (t1 - t0));
+    std::printf("server_logic_cores %.2f\n", (after.logicCpu - before.logicCpu) / (t1 - t0));
     std::printf("server_rss_mb %.1f\n", after.rssMb);
     std::printf("states_expected %llu\n", static_cast<unsigned long long>(statesExpected));
     std::printf("states_received %llu\n", static_cast<unsigned long long>(statesReceived));
