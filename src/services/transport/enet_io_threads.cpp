@@ -22,9 +22,10 @@ namespace {
 /// (resends, pings, timeouts) run at its next service.
 constexpr int kIdleMilliseconds = 5;
 /// The shortest time between two services of a socket. Each service walks every connection of
-/// the socket twice, whatever came; gathering a millisecond's datagrams for one service costs
-/// that much latency and saves most of the walks.
-constexpr auto kGatherTime = std::chrono::milliseconds(1);
+/// the socket twice, whatever came; gathering two milliseconds' datagrams for one service costs
+/// that much latency and saves most of the walks (with 2,000 connections a socket, at one
+/// millisecond the library's sending, walks included, took about a tenth of the server's time).
+constexpr auto kGatherTime = std::chrono::milliseconds(2);
 constexpr size_t kOutgoingPeers = 64;
 
 /// The bytes of one message, made once on the logic thread however many connections it goes to.
