@@ -13,9 +13,24 @@ constexpr int8_t kExtVec3 = 1;
 constexpr int8_t kExtQuat = 2;
 constexpr size_t kFieldCount = 15;
 
+/// Gathers the packer's many small writes (a byte or a few each) and appends them to `out` in few
+/// larger ones; `spill` appends what is gathered.
 struct Sink {
     std::vector<uint8_t>& out;
-    void write(const char* p, size_t n) { out.insert(out.end(), p, p + n); }
+    char gathered[512];
+    size_t used = 0;
+    void write(const char* p, size_t n) {
+        if (used + n > sizeof gathered) {
+            spill();
+            if (n > sizeof gathered) return (void)out.insert(out.end(), p, p + n);
+        }
+        std::memcpy(gathered + used, p, n);
+        used += n;
+    }
+    void spill() {
+        out.insert(out.end(), gathered, gathered + used);
+        used = 0;
+    }
 };
 using Packer = msgpack::packer<Sink>;
 
@@ -310,6 +325,7 @@ void encode(const Message& m, std::vector<uint8_t>& out) {
             break;
         }
     }
+    sink.spill();
 }
 
 std::vector<uint8_t> encode(const Message& message) {

@@ -122,15 +122,14 @@ public:
 
     size_t sendEach(std::span<const PeerId> ids, const uint8_t* data, size_t size,
                     Delivery delivery) override {
-        size_t known = 0;
+        known_.clear();
         for (PeerId id : ids)
-            known += peers_.contains(id) ? 1 : 0;
-        if (known == 0) return 0;
-        Payload* payload = Payload::make(data, size, delivery, static_cast<uint32_t>(known));
-        for (PeerId id : ids)
-            if (peers_.contains(id))
-                owner(id).pending.push_back(Command{Command::Kind::Send, id, payload, {}});
-        return known;
+            if (peers_.contains(id)) known_.push_back(id);
+        if (known_.empty()) return 0;
+        Payload* payload = Payload::make(data, size, delivery, static_cast<uint32_t>(known_.size()));
+        for (PeerId id : known_)
+            owner(id).pending.push_back(Command{Command::Kind::Send, id, payload, {}});
+        return known_.size();
     }
 
     void disconnect(PeerId id) override {
@@ -335,6 +334,7 @@ private:
     std::vector<HostEvent> taken_;
     std::deque<HostEvent> events_;
     std::unordered_set<PeerId> peers_;
+    std::vector<PeerId> known_; // sendEach's receivers that are connected
 };
 
 } // namespace
