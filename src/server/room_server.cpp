@@ -40,6 +40,8 @@ constexpr uint32_t kRoomOpen = 1, kRoomVisible = 2, kRoomCreated = 4;
 constexpr uint32_t kJoinCreate = 1, kJoinRandom = 2;
 constexpr size_t kMaxRoomName = 64;
 constexpr size_t kMaxNickname = 64;
+/// Messages handled between two hand-overs of what they sent, within one pump.
+constexpr size_t kHandOverEvery = 128;
 
 } // namespace
 
@@ -111,7 +113,10 @@ size_t RoomServer::roomCount() const {
 void RoomServer::pump() {
     host_.service();
     net::HostEvent ev;
+    size_t handled = 0;
     while (host_.poll(ev)) {
+        // A burst is handed over in parts, so that its first answers need not wait for its last.
+        if (++handled % kHandOverEvery == 0) host_.flush();
         switch (ev.type) {
         case net::HostEvent::Type::Connected:
             connected(ev.peer);
@@ -167,7 +172,7 @@ void RoomServer::received(PeerId peer, const uint8_t* data, size_t size, Deliver
         drop(s, Cause::ServerLogic, "too much data");
         return;
     }
-    Message m;
+    Message& m = incoming_;
     std::string error;
     if (!net::decode(data, size, m, error, config_.limits)) {
         drop(s, Cause::ServerLogic, "bad message: " + error);
@@ -733,8 +738,12 @@ void RoomServer::sendEncoded(PeerId peer, const std::vector<uint8_t>& bytes, Del
 void RoomServer::broadcast(Room& room, const Message& m, PeerId except, Delivery d) {
     scratch_.clear();
     net::encode(m, scratch_);
+    // Encoded once and handed over once: the host may share one copy among the receivers.
+    receivers_.clear();
     for (PeerId p : room.members)
-        if (p != except) sendEncoded(p, scratch_, d);
+        if (p != except) receivers_.push_back(p);
+    stats_.sent += receivers_.size();
+    host_.sendEach(receivers_, scratch_.data(), scratch_.size(), d);
 }
 
 } // namespace qf::server

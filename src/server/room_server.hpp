@@ -121,6 +121,8 @@ private:
     std::deque<std::pair<double, net::PeerId>> greeting_;
     std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;
     std::vector<uint8_t> scratch_;
+    std::vector<net::PeerId> receivers_;
+    net::Message incoming_; // decoded into again for each message, keeping its buffers
 };
 
 } // namespace qf::server

@@ -3,7 +3,8 @@
 // Starts quillfen-server, connects N players over UDP on loopback in rooms of four, and has each
 // send ten state records and one remote call a second, each at its own point of the second
 // (`--in-step 1`: all at the same instants). Prints `name value` lines: players,
-// calls_lost, latency_p99_ms, server_cores, server_rss_mb.
+// calls_lost, latency_p99_ms, server_cores, server_rss_mb, and beside them the median latency,
+// the cores of the server's logic thread alone and the state records expected and received.
 
 #include "services/protocol/codec.hpp"
 #include "services/transport/host.hpp"
@@ -19,6 +20,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <sys/epoll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -123,18 +125,55 @@ uint64_t othersInRoom(const std::vector<Player>& players, size_t first, size_t i
     return n;
 }
 
+/// Every host is serviced at least this often, for the library's own timers (resends, pings),
+/// even when nothing came for it.
+constexpr double kTimerRound = 0.1;
+
 void runShard(Shard& shard, uint16_t port) {
-    for (Player& p : shard.players)
-        p.peer = p.host->connect("127.0.0.1", port);
     std::vector<Player>& players = shard.players;
-    while (!stop) {
-        const double loopStart = seconds();
-        for (Player& p : players) {
-            p.host->service();
-            net::HostEvent ev;
-            while (p.host->poll(ev))
-                handle(shard, p, ev, port);
+    // One wait for all the shard's sockets, so that a round costs a system call per host that has
+    // something to read rather than two per host: with a thousand hosts a thread, servicing them
+    // all every round made the benchmark's own rounds, not the server, the measured latency.
+    int ep = epoll_create1(EPOLL_CLOEXEC);
+    for (size_t i = 0; i < players.size(); ++i) {
+        Player& p = players[i];
+        p.peer = p.host->connect("127.0.0.1", port);
+        epoll_event e{};
+        e.events = EPOLLIN;
+        e.data.u64 = i;
+        if (ep < 0 || epoll_ctl(ep, EPOLL_CTL_ADD, net::enetClientSocket(*p.host), &e) != 0) {
+            std::fprintf(stderr, "cannot wait on the players' sockets\n");
+            std::exit(1);
         }
+    }
+    auto service = [&](Player& p) {
+        p.host->service();
+        net::HostEvent ev;
+        while (p.host->poll(ev))
+            handle(shard, p, ev, port);
+    };
+    std::vector<epoll_event> ready(players.size());
+    size_t nextTimer = 0;
+    double lastTimerRound = seconds();
+    while (!stop) {
+        // Looks without waiting, and sleeps between rounds: on loopback whoever sends a datagram
+        // also wakes whoever waits for it, so players asleep on their sockets would charge the
+        // server for the benchmark's own wake-ups, as players on other machines do not.
+        int n = epoll_wait(ep, ready.data(), static_cast<int>(ready.size()), 0);
+        if (n == 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+            n = epoll_wait(ep, ready.data(), static_cast<int>(ready.size()), 0);
+        }
+        const double loopStart = seconds();
+        for (int k = 0; k < n; ++k)
+            service(players[ready[static_cast<size_t>(k)].data.u64]);
+        // A slice of the hosts each round, so that each comes round once per timer round.
+        const double since = loopStart - lastTimerRound;
+        lastTimerRound = loopStart;
+        auto slice =
+            static_cast<size_t>(std::ceil(static_cast<double>(players.size()) * since / kTimerRound));
+        for (size_t k = 0; k < std::min(slice, players.size()); ++k, ++nextTimer)
+            service(players[nextTimer % players.size()]);
         int inRoom = 0;
         for (size_t i = 0; i < players.size(); ++i) {
             Player& p = players[i];
@@ -152,6 +191,7 @@ void runShard(Shard& shard, uint16_t port) {
                     continue;
                 }
                 send(*p.host, p.peer, m);
+                p.host->flush();
                 p.phase = Player::Phase::Joining;
             }
             if (p.phase != Player::Phase::InRoom) continue;
@@ -165,6 +205,7 @@ void runShard(Shard& shard, uint16_t port) {
                 p.nextCall = now + phase;
                 p.nextState = now + std::fmod(phase * 10, 1.0) * 0.1;
             }
+            bool sent = false;
             if (now >= p.nextState) {
                 p.nextState = std::max(p.nextState + 0.1, now);
                 net::Message s;
@@ -176,36 +217,39 @@ void runShard(Shard& shard, uint16_t port) {
                           net::Arg(Value(1.0f)), net::Arg(Value(Vec3(1, 2, 3))), net::Arg(Value(90.0f))};
                 send(*p.host, p.peer, s, net::Delivery::Unreliable);
                 if (s.flags) shard.statesExpected += othersInRoom(players, first, i);
+                sent = true;
             }
             if (now >= p.nextCall) {
                 p.nextCall = std::max(p.nextCall + 1.0, now);
-                if (!measuring) continue;
-                // The send time rides along as whole seconds plus a fraction, since floats are 32-bit.
-                const double whole = std::floor(now);
-                net::Message c;
-                c.kind = net::Kind::Call;
-                c.view = 5;
-                c.name = "Note";
-                c.code = static_cast<int>(net::Target::Others);
-                c.seq = static_cast<uint32_t>(whole);
-                c.flags = 1; // measured
-                c.args = {net::Arg(Value(static_cast<float>(now - whole)))};
-                send(*p.host, p.peer, c);
-                net::Message ping;
-                ping.kind = net::Kind::Ping;
-                ping.time = now;
-                send(*p.host, p.peer, ping, net::Delivery::Unreliable);
-                p.host->flush(); // the send time is now, not the end of this round
-                ++shard.callsSent;
-                shard.callsExpected += othersInRoom(players, first, i);
+                if (measuring) {
+                    // The send time rides along as whole seconds plus a fraction, since floats are
+                    // 32-bit.
+                    const double whole = std::floor(now);
+                    net::Message c;
+                    c.kind = net::Kind::Call;
+                    c.view = 5;
+                    c.name = "Note";
+                    c.code = static_cast<int>(net::Target::Others);
+                    c.seq = static_cast<uint32_t>(whole);
+                    c.flags = 1; // measured
+                    c.args = {net::Arg(Value(static_cast<float>(now - whole)))};
+                    send(*p.host, p.peer, c);
+                    net::Message ping;
+                    ping.kind = net::Kind::Ping;
+                    ping.time = now;
+                    send(*p.host, p.peer, ping, net::Delivery::Unreliable);
+                    ++shard.callsSent;
+                    shard.callsExpected += othersInRoom(players, first, i);
+                    sent = true;
+                }
             }
+            // The send time is now, not the end of this round.
+            if (sent) p.host->flush();
         }
-        for (Player& p : players)
-            p.host->flush();
         shard.inRoom = inRoom;
         if (measuring) shard.loopSeconds.push_back(seconds() - loopStart);
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
+    ::close(ep);
 }
 
 double percentile(std::vector<double>& values, double q) {
@@ -215,27 +259,35 @@ double percentile(std::vector<double>& values, double q) {
 }
 
 struct ProcStats {
-    double cpu = 0; // seconds
+    double cpu = 0;      // seconds, the whole process
+    double logicCpu = 0; // seconds, its first thread (where the server keeps its rules)
     double rssMb = 0;
 };
 
-ProcStats readProc(pid_t pid) {
-    ProcStats s;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+/// User and system time of /proc/.../stat, in seconds.
+double cpuSeconds(const std::string& statPath) {
+    std::ifstream stat(statPath);
     std::string line;
     std::getline(stat, line);
     auto close = line.rfind(')');
-    if (close != std::string::npos) {
-        std::istringstream rest(line.substr(close + 2));
-        std::string field;
-        long utime = 0, stime = 0;
-        for (int i = 3; i <= 15 && rest >> field; ++i) {
-            if (i == 14) utime = std::stol(field);
-            if (i == 15) stime = std::stol(field);
-        }
-        s.cpu = static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(line.substr(close + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) utime = std::stol(field);
+        if (i == 15) stime = std::stol(field);
     }
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+ProcStats readProc(pid_t pid) {
+    ProcStats s;
+    const std::string dir = "/proc/" + std::to_string(pid);
+    s.cpu = cpuSeconds(dir + "/stat");
+    s.logicCpu = cpuSeconds(dir + "/task/" + std::to_string(pid) + "/stat");
+    std::ifstream status(dir + "/status");
+    std::string line;
     while (std::getline(status, line))
         if (line.rfind("VmRSS:", 0) == 0) s.rssMb = std::stod(line.substr(6)) / 1024.0;
     return s;
@@ -386,6 +438,7 @@ int main(int argc, char** argv) {
     std::printf("latency_p99_ms %.2f\n", percentile(lat, 0.99) * 1000);
     std::printf("latency_p50_ms %.2f\n", percentile(lat, 0.5) * 1000);
     std::printf("server_cores %.2f\n", (after.cpu - before.cpu) / (t1 - t0));
+    std::printf("server_logic_cores %.2f\n", (after.logicCpu - before.logicCpu) / (t1 - t0));
     std::printf("server_rss_mb %.1f\n", after.rssMb);
     std::printf("states_expected %llu\n", static_cast<unsigned long long>(statesExpected));
     std::printf("states_received %llu\n", static_cast<unsigned long long>(statesReceived));

@@ -13,9 +13,24 @@ constexpr int8_t kExtVec3 = 1;
 constexpr int8_t kExtQuat = 2;
 constexpr size_t kFieldCount = 15;
 
+/// Gathers the packer's many small writes (a byte or a few each) and appends them to `out` in few
+/// larger ones; `spill` appends what is gathered.
 struct Sink {
     std::vector<uint8_t>& out;
-    void write(const char* p, size_t n) { out.insert(out.end(), p, p + n); }
+    char gathered[512];
+    size_t used = 0;
+    void write(const char* p, size_t n) {
+        if (used + n > sizeof gathered) {
+            spill();
+            if (n > sizeof gathered) return (void)out.insert(out.end(), p, p + n);
+        }
+        std::memcpy(gathered + used, p, n);
+        used += n;
+    }
+    void spill() {
+        out.insert(out.end(), gathered, gathered + used);
+        used = 0;
+    }
 };
 using Packer = msgpack::packer<Sink>;
 
@@ -310,6 +325,7 @@ void encode(const Message& m, std::vector<uint8_t>& out) {
             break;
         }
     }
+    sink.spill();
 }
 
 std::vector<uint8_t> encode(const Message& message) {
@@ -356,7 +372,11 @@ bool decode(const uint8_t* data, size_t size, Message& out, std::string& error, 
     uint32_t kind = 0;
     if (!r.u32(f[0], kind, "kind")) return false;
     if (kind >= static_cast<uint32_t>(Kind::Count)) return r.fail("unknown message kind");
+    // Decoding into the same message again keeps its list of arguments, and so its allocation.
+    Args args = std::move(out.args);
+    args.clear();
     out = Message{};
+    out.args = std::move(args);
     out.kind = static_cast<Kind>(kind);
     for (uint32_t i = 1; i < o.via.array.size; ++i) {
         bool ok = true;

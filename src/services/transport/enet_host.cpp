@@ -81,6 +81,8 @@ public:
 
     size_t peerCount() const override { return peers_.size(); }
 
+    int socket() const { return hosts_.size() == 1 ? static_cast<int>(hosts_[0]->socket) : -1; }
+
     void wait(double seconds) override {
         std::vector<pollfd> fds;
         for (ENetHost* h : hosts_)
@@ -144,6 +146,11 @@ std::unique_ptr<Host> openEnetClient(size_t maxPeers, std::string& error) {
 uint16_t enetPort(const Host& host) {
     auto* h = dynamic_cast<const enet::BoundHost*>(&host);
     return h ? h->port : 0;
+}
+
+int enetClientSocket(const Host& host) {
+    auto* h = dynamic_cast<const EnetHost*>(&host);
+    return h ? h->socket() : -1;
 }
 
 } // namespace qf::net

@@ -4,8 +4,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <thread>
@@ -20,10 +22,51 @@ namespace {
 /// (resends, pings, timeouts) run at its next service.
 constexpr int kIdleMilliseconds = 5;
 /// The shortest time between two services of a socket. Each service walks every connection of
-/// the socket twice, whatever came; gathering a millisecond's datagrams for one service costs
-/// that much latency and saves most of the walks.
-constexpr auto kGatherTime = std::chrono::milliseconds(1);
+/// the socket twice, whatever came; gathering two milliseconds' datagrams for one service costs
+/// that much latency and saves most of the walks (with 2,000 connections a socket, at one
+/// millisecond the library's sending, walks included, took about a tenth of the server's time).
+constexpr auto kGatherTime = std::chrono::milliseconds(2);
 constexpr size_t kOutgoingPeers = 64;
+
+/// The bytes of one message, made once on the logic thread however many connections it goes to.
+/// Those may belong to different I/O threads, each of which wraps the same bytes in a packet of
+/// its own (the library's packets are not safe to share between threads); the last packet to go
+/// frees them.
+class Payload {
+public:
+    static Payload* make(const uint8_t* data, size_t size, Delivery delivery, uint32_t users) {
+        void* memory = ::operator new(sizeof(Payload) + size);
+        auto* p = new (memory) Payload(size, delivery, users);
+        std::memcpy(p->bytes(), data, size);
+        return p;
+    }
+    void release() {
+        if (users_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            this->~Payload();
+            ::operator delete(this);
+        }
+    }
+    /// A packet of the library that reads these bytes in place and lets go of them when it goes.
+    ENetPacket* packet() {
+        const enet_uint32 flags = delivery_ == Delivery::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
+        ENetPacket* p = enet_packet_create(bytes(), size_, flags | ENET_PACKET_FLAG_NO_ALLOCATE);
+        if (!p) return nullptr;
+        p->userData = this;
+        p->freeCallback = [](ENetPacket* gone) { static_cast<Payload*>(gone->userData)->release(); };
+        return p;
+    }
+
+private:
+    Payload(size_t size, Delivery delivery, uint32_t users)
+        : users_(users)
+        , size_(size)
+        , delivery_(delivery) {}
+    uint8_t* bytes() { return reinterpret_cast<uint8_t*>(this + 1); }
+
+    std::atomic<uint32_t> users_;
+    size_t size_;
+    Delivery delivery_;
+};
 
 /// A listening host whose sockets are serviced by threads of their own, while the one thread
 /// that uses it (the server's logic) only exchanges queues with them. Each I/O thread owns its
@@ -55,7 +98,7 @@ public:
         for (auto& w : workers_) {
             for (auto* list : {&w->pending, &w->inbox})
                 for (Command& c : *list)
-                    if (c.packet) enet_packet_destroy(c.packet);
+                    if (c.payload) c.payload->release();
             for (ENetHost* h : w->hosts)
                 enet_host_destroy(h);
             if (w->wake >= 0) ::close(w->wake);
@@ -74,11 +117,19 @@ public:
     }
 
     bool send(PeerId id, const uint8_t* data, size_t size, Delivery delivery) override {
-        if (!peers_.contains(id)) return false;
-        ENetPacket* p = packet(data, size, delivery);
-        if (!p) return false;
-        owner(id).pending.push_back(Command{Command::Kind::Send, id, p, {}});
-        return true;
+        return sendEach(std::span<const PeerId>(&id, 1), data, size, delivery) == 1;
+    }
+
+    size_t sendEach(std::span<const PeerId> ids, const uint8_t* data, size_t size,
+                    Delivery delivery) override {
+        known_.clear();
+        for (PeerId id : ids)
+            if (peers_.contains(id)) known_.push_back(id);
+        if (known_.empty()) return 0;
+        Payload* payload = Payload::make(data, size, delivery, static_cast<uint32_t>(known_.size()));
+        for (PeerId id : known_)
+            owner(id).pending.push_back(Command{Command::Kind::Send, id, payload, {}});
+        return known_.size();
     }
 
     void disconnect(PeerId id) override {
@@ -124,7 +175,7 @@ private:
         enum class Kind : uint8_t { Send, Disconnect, Connect };
         Kind kind;
         PeerId peer;
-        ENetPacket* packet; // owned until the I/O thread queues it
+        Payload* payload; // one use of it, until the I/O thread queues it
         ENetAddress address;
     };
 
@@ -266,11 +317,12 @@ private:
             if (it != w.peers.end()) enet_peer_disconnect_later(it->second, kGraceful);
             return;
         }
-        if (it != w.peers.end())
-            queue(it->second, c.packet);
+        ENetPacket* packet = it != w.peers.end() ? c.payload->packet() : nullptr;
+        if (packet)
+            queue(it->second, packet); // which lets go of the payload if the peer refuses it
         else
-            enet_packet_destroy(c.packet);
-        c.packet = nullptr;
+            c.payload->release();
+        c.payload = nullptr;
     }
 
     std::vector<std::unique_ptr<Worker>> workers_;
@@ -282,6 +334,7 @@ private:
     std::vector<HostEvent> taken_;
     std::deque<HostEvent> events_;
     std::unordered_set<PeerId> peers_;
+    std::vector<PeerId> known_; // sendEach's receivers that are connected
 };
 
 } // namespace

@@ -12,9 +12,9 @@ namespace qf::net::enet {
 namespace {
 
 constexpr int kBufferBytes = 4 * 1024 * 1024;
-/// Events in one round: enough to read a socket's batch, few enough that those who wait for them
-/// get them while a burst is still being read.
-constexpr int kRoundEvents = 256;
+/// Events in one round: enough for a batch of the library's reads, few enough that those who wait
+/// for them get them while a burst is still being read.
+constexpr int kRoundEvents = 1024;
 
 } // namespace
 
@@ -88,15 +88,21 @@ bool queue(ENetPeer* peer, ENetPacket* packet) {
 }
 
 bool serviceRound(ENetHost* host, const std::function<void(ENetEvent&)>& take) {
+    // One service sends, reads a batch and sends the acknowledgements, walking every connection
+    // twice; the events that batch made are then taken without another service, whose walks
+    // would find nothing to do and whose read would find the socket empty.
     ENetEvent ev;
-    for (int n = 0; n < kRoundEvents; ++n) {
-        if (enet_host_service(host, &ev, 0) <= 0) {
-            pollfd fd{host->socket, POLLIN, 0};
-            return ::poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN);
-        }
+    int got = enet_host_service(host, &ev, 0);
+    for (int n = 0; got > 0 && n < kRoundEvents; ++n) {
         take(ev);
+        got = enet_host_check_events(host, &ev);
     }
-    return true;
+    if (got > 0) {
+        take(ev);
+        return true; // events of this batch are still queued
+    }
+    pollfd fd{host->socket, POLLIN, 0};
+    return ::poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN);
 }
 
 void SilenceWatch::check(ENetHost* host, const std::function<void(ENetEvent&)>& take) {

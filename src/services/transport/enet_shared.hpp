@@ -36,9 +36,9 @@ bool queue(ENetPeer* peer, ENetPacket* packet);
 
 /// Rounds of `serviceRound` that one service of a host may take before it flushes and returns.
 constexpr int kDrainRounds = 64;
-/// Services `host`, handing each event to `take`, until the library has none left for now or a
-/// round's worth came; true when more datagrams may be waiting. One service call of the library
-/// reads a bounded number of datagrams and stops at an empty one, so a socket is drained in rounds.
+/// Services `host` once, handing each event of what it read to `take`; true when more datagrams
+/// may be waiting. One service call of the library reads a bounded number of datagrams and stops
+/// at an empty one, so a socket is drained in rounds.
 bool serviceRound(ENetHost* host, const std::function<void(ENetEvent&)>& take);
 
 /// Ends, as timed out, the connections of `host` whose oldest unanswered message has waited

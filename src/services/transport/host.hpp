@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,15 @@ public:
     /// Starts a connection; `Connected` or `Disconnected` (timed out) follows. 0 when impossible.
     virtual PeerId connect(std::string_view address, uint16_t port) = 0;
     virtual bool send(PeerId peer, const uint8_t* data, size_t size, Delivery delivery) = 0;
+    /// Sends the same bytes to each of `peers`; how many took them. A host may keep one copy for
+    /// all of them rather than one each.
+    virtual size_t sendEach(std::span<const PeerId> peers, const uint8_t* data, size_t size,
+                            Delivery delivery) {
+        size_t n = 0;
+        for (PeerId p : peers)
+            n += send(p, data, size, delivery) ? 1 : 0;
+        return n;
+    }
     /// Ends a connection after what was already sent to it.
     virtual void disconnect(PeerId peer) = 0;
     /// Moves datagrams in and out; call before draining `poll`.
@@ -66,5 +76,9 @@ std::unique_ptr<Host> listenEnet(std::string_view address, uint16_t port, const 
 std::unique_ptr<Host> openEnetClient(size_t maxPeers, std::string& error);
 /// The port a listening host got (for port 0).
 uint16_t enetPort(const Host& host);
+/// The socket of a host that services a single one itself (a client's), so that a program holding
+/// many hosts can wait on all of them at once and service only those with something to read; -1
+/// for any other host.
+int enetClientSocket(const Host& host);
 
 } // namespace qf::net

@@ -33,6 +33,10 @@ public:
     bool send(PeerId peer, const uint8_t* data, size_t size, Delivery delivery) override {
         return owner_.send(lane_, peer, data, size, delivery);
     }
+    size_t sendEach(std::span<const PeerId> peers, const uint8_t* data, size_t size,
+                    Delivery delivery) override {
+        return owner_.sendEach(lane_, peers, data, size, delivery);
+    }
     void disconnect(PeerId peer) override { owner_.close(lane_, peer); }
     void service() override { owner_.pump(); }
     bool poll(HostEvent& out) override {
@@ -119,7 +123,7 @@ PeerId ServiceLanes::connect(Lane lane, std::string_view address, uint16_t port)
     return peer;
 }
 
-bool ServiceLanes::send(Lane lane, PeerId peer, const uint8_t* data, size_t size, Delivery delivery) {
+bool ServiceLanes::sendable(Lane lane, PeerId peer) {
     auto it = connections_.find(peer);
     if (it == connections_.end()) return false;
     Connection& c = it->second;
@@ -127,11 +131,30 @@ bool ServiceLanes::send(Lane lane, PeerId peer, const uint8_t* data, size_t size
     if (!c.up || c.ending) return false;
     // Sending opens a lane on a connection that came in: a listener hears voice without speaking.
     if (state == Open::Unseen && c.address.empty()) opened(lane, peer, c);
-    if (state != Open::Open) return false;
-    if (lane == Lane::Rooms) return base_.send(peer, data, size, delivery);
+    return state == Open::Open;
+}
+
+std::span<const uint8_t> ServiceLanes::framed(Lane lane, const uint8_t* data, size_t size) {
+    if (lane == Lane::Rooms) return {data, size};
     scratch_.assign(1, laneByte(lane));
     scratch_.insert(scratch_.end(), data, data + size);
-    return base_.send(peer, scratch_.data(), scratch_.size(), delivery);
+    return scratch_;
+}
+
+bool ServiceLanes::send(Lane lane, PeerId peer, const uint8_t* data, size_t size, Delivery delivery) {
+    if (!sendable(lane, peer)) return false;
+    std::span<const uint8_t> bytes = framed(lane, data, size);
+    return base_.send(peer, bytes.data(), bytes.size(), delivery);
+}
+
+size_t ServiceLanes::sendEach(Lane lane, std::span<const PeerId> peers, const uint8_t* data, size_t size,
+                              Delivery delivery) {
+    receivers_.clear();
+    for (PeerId peer : peers)
+        if (sendable(lane, peer)) receivers_.push_back(peer);
+    if (receivers_.empty()) return 0;
+    std::span<const uint8_t> bytes = framed(lane, data, size);
+    return base_.sendEach(receivers_, bytes.data(), bytes.size(), delivery);
 }
 
 void ServiceLanes::close(Lane lane, PeerId peer) {

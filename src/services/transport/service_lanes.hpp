@@ -76,6 +76,12 @@ private:
     PeerId reusable(Lane lane, std::string_view address, uint16_t port);
     PeerId connect(Lane lane, std::string_view address, uint16_t port);
     bool send(Lane lane, PeerId peer, const uint8_t* data, size_t size, Delivery delivery);
+    size_t sendEach(Lane lane, std::span<const PeerId> peers, const uint8_t* data, size_t size,
+                    Delivery delivery);
+    /// Whether `lane` may send on `peer` now, opening it on a connection that came in.
+    bool sendable(Lane lane, PeerId peer);
+    /// `data` with the lane's first byte, in `scratch_` (rooms have none: `data` itself).
+    std::span<const uint8_t> framed(Lane lane, const uint8_t* data, size_t size);
     void close(Lane lane, PeerId peer);
     void deliver(Lane lane, HostEvent event);
     void opened(Lane lane, PeerId peer, Connection& c);
@@ -92,6 +98,7 @@ private:
     std::deque<std::pair<double, PeerId>> unclaimed_;
     std::array<std::unique_ptr<LaneHost>, kLaneCount> lanes_;
     std::vector<uint8_t> scratch_;
+    std::vector<PeerId> receivers_;
     uint64_t strays_ = 0;
 };
 

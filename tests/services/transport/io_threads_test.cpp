@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -129,6 +130,71 @@ TEST(IoThreads, KeepsEachConnectionsOrderAcrossManyConnectionsAndSockets) {
     EXPECT_EQ(server->peerCount(), kClients);
     for (auto& [peer, n] : heard)
         EXPECT_EQ(n, kMessages) << "connection " << peer;
+}
+
+// One message for many connections is handed over once and shared by the sockets' threads; each
+// connection still gets every one, whole (some span several datagrams) and in its order, and a
+// connection that is gone is skipped.
+TEST(IoThreads, OneMessageForManyConnectionsReachesEachWholeAndInOrder) {
+    for (int threads : {0, 3}) {
+        SCOPED_TRACE(threads ? "threaded" : "plain");
+        constexpr uint32_t kClients = 12, kMessages = 40;
+        EnetOptions options;
+        options.maxPeers = 64;
+        options.hosts = std::max(1, threads);
+        options.ioThreads = threads;
+        std::string error;
+        auto server = listenEnet("127.0.0.1", 0, options, error);
+        ASSERT_TRUE(server) << error;
+        std::vector<std::unique_ptr<Host>> clients;
+        for (uint32_t i = 0; i < kClients; ++i) {
+            clients.push_back(client());
+            clients.back()->connect("127.0.0.1", enetPort(*server));
+        }
+        std::vector<PeerId> in;
+        std::vector<std::vector<std::vector<uint8_t>>> heard(kClients);
+        auto step = [&] {
+            for (uint32_t i = 0; i < kClients; ++i) {
+                clients[i]->service();
+                HostEvent ev;
+                while (clients[i]->poll(ev))
+                    if (ev.type == HostEvent::Type::Received && ev.delivery == Delivery::Reliable)
+                        heard[i].push_back(ev.data);
+            }
+            server->service();
+            HostEvent ev;
+            while (server->poll(ev))
+                if (ev.type == HostEvent::Type::Connected) in.push_back(ev.peer);
+            server->flush();
+        };
+        ASSERT_TRUE(until(10, [&] {
+            step();
+            return in.size() == kClients;
+        }));
+        std::vector<PeerId> to = in;
+        to.push_back(9999); // no such connection
+        for (uint32_t s = 0; s < kMessages; ++s) {
+            std::vector<uint8_t> m = numbered(s, s);
+            m.resize(s % 2 ? 8 : 3000, static_cast<uint8_t>(s)); // every other one in fragments
+            EXPECT_EQ(server->sendEach(to, m.data(), m.size(), Delivery::Reliable), kClients);
+            EXPECT_EQ(server->sendEach(to, m.data(), 4, Delivery::Unreliable), kClients);
+        }
+        server->flush();
+        ASSERT_TRUE(until(10, [&] {
+            step();
+            for (auto& h : heard)
+                if (h.size() < kMessages) return false;
+            return true;
+        }));
+        for (uint32_t i = 0; i < kClients; ++i) {
+            ASSERT_EQ(heard[i].size(), kMessages);
+            for (uint32_t s = 0; s < kMessages; ++s) {
+                EXPECT_EQ(heard[i][s].size(), s % 2 ? 8u : 3000u);
+                EXPECT_EQ(numbers({heard[i][s].begin(), heard[i][s].begin() + 8}), std::pair(s, s));
+                if (s % 2 == 0) EXPECT_EQ(heard[i][s].back(), static_cast<uint8_t>(s));
+            }
+        }
+    }
 }
 
 TEST(IoThreads, GoodbyesGoBothWaysAfterWhatWasSent) {
