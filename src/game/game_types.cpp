@@ -215,7 +215,7 @@ void registerWorldTypes(TypeRegistry& r) {
     r.add<PushHandle>("PushHandle");
     r.add<PushTrackEnd>("PushTrackEnd");
     r.add<BuildWeapon, PickupObj>("BuildWeapon");
-    r.add<Talking, PickupObj>("Talking");
+    r.add<Talking, SharedInteractable>("Talking");
     r.add<TraderStandIn>("TraderStandIn");
     r.add<wakeup, PickupObj>("wakeup");
     r.add<scape, PickupObj>("scape");

@@ -19,9 +19,6 @@ public:
     Vec3 size{2.6f, 2, 3};
     bool playerInside = false;
 
-    /// Whether a point of the world lies in the box.
-    bool contains(Vec3 point) const;
-
 protected:
     void onFrame() override;
 };

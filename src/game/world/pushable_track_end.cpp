@@ -3,9 +3,8 @@
 #include "engine/scene/object.hpp"
 #include "engine/scene/schema.hpp"
 #include "game/core/manage_game.hpp"
+#include "game/core/metodos.hpp"
 #include "game/world/pushable.hpp"
-
-#include <cmath>
 
 namespace qf {
 
@@ -15,19 +14,14 @@ void PushTrackEnd::describe(Schema<PushTrackEnd>& s) {
     s.field("size", &PushTrackEnd::size);
 }
 
-bool PushTrackEnd::contains(Vec3 point) const {
-    const Vec3 local = inverse(transform().rotation()) * (point - transform().position()) - center;
-    return std::fabs(local.x) <= size.x / 2 && std::fabs(local.y) <= size.y / 2 &&
-           std::fabs(local.z) <= size.z / 2;
-}
-
 void PushTrackEnd::onFrame() {
     push* p = target.get();
     Object* pushed = p ? p->pickup.get() : nullptr;
+    ManageGame* mg = ManageGame::mg();
     // Only the device that pushes watches the track; the others learn of the end from its
     // closing message.
-    if (!pushed || !pushed->activeSelf() || !p->enterPush || p->owner != ManageGame::mg()->playerName) return;
-    if (contains(pushed->transform().position())) p->ReachLimit();
+    if (!pushed || !mg || !pushed->activeSelf() || !p->enterPush || p->owner != mg->playerName) return;
+    if (Metodos::InsideBox(pushed->transform().position(), transform(), center, size)) p->ReachLimit();
 }
 
 } // namespace qf

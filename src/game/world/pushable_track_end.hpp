@@ -18,8 +18,6 @@ public:
     Vec3 center{0};
     Vec3 size{0.4f, 1, 1};
 
-    bool contains(Vec3 point) const;
-
 protected:
     void onFrame() override;
 };

@@ -2,7 +2,6 @@
 
 #include "engine/scene/object.hpp"
 #include "engine/scene/schema.hpp"
-#include "game/core/hud_controls.hpp"
 #include "game/core/localized.hpp"
 #include "game/core/manage_event.hpp"
 #include "game/core/manage_game.hpp"
@@ -26,18 +25,6 @@ ManageGame* game() {
     return ManageGame::mg();
 }
 
-const std::string& localName() {
-    static const std::string nobody = "unknow";
-    ManageGame* mg = game();
-    return mg ? mg->playerName : nobody;
-}
-
-cam* camera() {
-    ManageGame* mg = game();
-    Object* o = mg ? mg->MainCamara.get() : nullptr;
-    return o ? o->get<cam>() : nullptr;
-}
-
 /// The talk's messages go through the room only when somebody else is there to see them.
 bool othersToTell() {
     return PickupObj::goesThroughNetwork(PickupObj::SendRule::SeveralPlayers);
@@ -46,11 +33,6 @@ bool othersToTell() {
 void setForceDamage(bool on) {
     ManageGame* mg = game();
     if (playerHealth* ph = mg ? mg->ph.get() : nullptr) ph->forceDamage = on;
-}
-
-void standUp() {
-    ManageGame* mg = game();
-    if (inputMobile* in = mg ? mg->inputMobile.get() : nullptr) in->ForceToStand(true);
 }
 } // namespace
 
@@ -61,7 +43,6 @@ void Talking::describe(Schema<Talking>& s) {
     s.field("idDialog", &Talking::idDialog);
     s.field("msm", &Talking::msm);
     s.field("FindItem", &Talking::FindItem);
-    s.field("botones", &Talking::botones);
     s.field("dialogStart", &Talking::dialogStart);
     s.field("dialogEnd", &Talking::dialogEnd);
     s.field("GetObject", &Talking::GetObject);
@@ -75,8 +56,7 @@ void Talking::describe(Schema<Talking>& s) {
 }
 
 void Talking::onStart() {
-    localController();
-    originalLayer = object().layer();
+    SharedInteractable::onStart();
     ManageGame* mg = game();
     item = mg && mg->dataBaseIv ? mg->dataBaseIv->GetObjFromList(idItem) : nullptr;
 }
@@ -89,15 +69,6 @@ void Talking::onEnable() {
 void Talking::onDisable() {
     if (ManageEvent* hub = ManageEvent::eventos())
         hub->CloseDialog.unsubscribe(this, &Talking::LeaveInteraction);
-}
-
-controlador* Talking::localController() {
-    if (!control) {
-        ManageGame* mg = game();
-        if (Object* avatar = mg ? mg->jugador.get() : nullptr)
-            control = Ref<controlador>(avatar->get<controlador>());
-    }
-    return control.get();
 }
 
 TradePartner* Talking::partner() const {
@@ -150,9 +121,9 @@ void Talking::faceCharacter() const {
 
 void Talking::Botones(bool mostrar) {
     if (mostrar)
-        showControls(botones, botonesBol_);
+        Mostrar();
     else
-        hideControls(botones, botonesBol_);
+        Ocultar();
 }
 
 void Talking::Interactuar() {
@@ -165,10 +136,9 @@ void Talking::Interactuar() {
         showShortfall();
         return;
     }
-    ManageGame* mg = game();
     Botones(false);
-    if (myJoystick* j = mg ? mg->joystick.get() : nullptr) j->Lock();
-    if (inputMobile* in = mg ? mg->inputMobile.get() : nullptr) in->block = true;
+    if (myJoystick* j = joystick()) j->Lock();
+    if (inputMobile* in = input()) in->block = true;
     if (controlador* c = localController()) c->haciendo = true;
     recogiendo = true;
     object().setLayer(0);
@@ -196,9 +166,8 @@ void Talking::InteractuarRpc(const std::string& who, float) {
     }
     showBusy(owner);
     Botones(true);
-    ManageGame* mg = game();
-    if (myJoystick* j = mg ? mg->joystick.get() : nullptr) j->Unlock();
-    if (inputMobile* in = mg ? mg->inputMobile.get() : nullptr) in->block = false;
+    if (myJoystick* j = joystick()) j->Unlock();
+    if (inputMobile* in = input()) in->block = false;
     if (controlador* c = localController()) c->haciendo = false;
     recogiendo = false;
 }
@@ -208,13 +177,12 @@ void Talking::InteractuarRpcClone(const std::string& who, float) {
 }
 
 void Talking::Accion() {
-    ManageEvent* hub = ManageEvent::eventos();
-    if (Object* l = location.get(); l && hub) hub->CancelPointer.raise(l->transform());
+    cancelPointer(location);
     if (cam* look = camera()) look->forzarIdleAnim = true;
     const int carried = cansCarried();
     if (firstTime && carried == 0 && !isMisionComplete()) {
         setForceDamage(true);
-        standUp();
+        if (inputMobile* in = input()) in->ForceToStand(true);
         openDialog(dialogStart);
         firstTime = false;
         if (!enterState("talk", localName())) return;
@@ -225,8 +193,7 @@ void Talking::Accion() {
     if (carried > 0) {
         actualAmount += carried;
         SendInt(carried);
-        ManageGame* mg = game();
-        if (Inventario* iv = mg ? mg->iv.get() : nullptr)
+        if (Inventario* iv = inventory())
             for (int i = 0; i < carried; ++i) {
                 int given = 0;
                 iv->UsedItem(item->id, 1, given);
@@ -246,7 +213,7 @@ void Talking::Accion() {
 
 void Talking::MisionWasComplete() {
     GetObject.invoke();
-    standUp();
+    if (inputMobile* in = input()) in->ForceToStand(true);
     openDialog(dialogEnd);
     setForceDamage(true);
     if (!enterState("give", owner)) return;
@@ -263,9 +230,9 @@ void Talking::LeaveInteraction(const std::string& id) {
     if (!enterState("idle", who)) return;
     ManageGame* mg = game();
     if (playerHealth* ph = mg ? mg->ph.get() : nullptr; ph && ph->muerto) return;
-    if (myJoystick* j = mg ? mg->joystick.get() : nullptr) j->Unlock();
+    if (myJoystick* j = joystick()) j->Unlock();
     if (controlador* c = localController()) c->haciendo = false;
-    if (inputMobile* in = mg ? mg->inputMobile.get() : nullptr) {
+    if (inputMobile* in = input()) {
         in->block = false;
         in->Correr(false);
     }
@@ -283,7 +250,7 @@ void Talking::LeaveRpc(bool wasComplete) {
         giveTheObject = true;
         actualAmount = amountObjectNeeded;
         MisionComplete.invoke();
-        if (ManageEvent* hub = ManageEvent::eventos()) hub->MisionComplete.raise(MisionId, SubMisionId);
+        missionComplete(MisionId, SubMisionId);
         return;
     }
     ActiveObj();

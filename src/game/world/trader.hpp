@@ -2,40 +2,34 @@
 // A friendly character who trades: they want fuel cans from the players and give something back.
 
 #include "engine/scene/field_io.hpp"
-#include "game/core/pickup_obj.hpp"
+#include "game/world/shared_interactable.hpp"
 
 #include <string>
 #include <vector>
 
 namespace qf {
 
-class PosHelper;
 class TradePartner;
-class controlador;
 struct Item;
 
 /// A trading character: the first talk tells what they want; later talks hand over every can the
 /// player carries; once enough have come from all the players, they give their gift, say their
 /// last words and the sub-mission completes everywhere. One player talks to them at a time.
-class Talking : public PickupObj {
+class Talking : public SharedInteractable {
 public:
     static void describe(Schema<Talking>& s);
 
     Ref<Object> npcTalk; // the character; its states are reached through its `TradePartner`
-    Ref<PosHelper> posHelper;
     int amountObjectNeeded = 1;
     std::string idDialog;
     std::vector<std::string> msm;      // busy, after the other player's name
     std::vector<std::string> FindItem; // short of cans
-    std::vector<Ref<Object>> botones;
     std::vector<std::string> dialogStart, dialogEnd;
     ActionList GetObject;
     ActionList MisionComplete;
     Ref<Object> location;
     std::string MisionId, SubMisionId;
     bool recogiendo = false;
-    Ref<controlador> control;
-    int originalLayer = 0;
     int actualAmount = 0;
     bool firstTime = true;
     bool giveTheObject = false;
@@ -81,9 +75,6 @@ private:
     void showShortfall() const;
     void openDialog(const std::vector<std::string>& text) const;
     void faceCharacter() const;
-    controlador* localController();
-    /// Hides `botones`, keeping how they were.
-    std::vector<bool> botonesBol_;
 };
 
 } // namespace qf

@@ -55,7 +55,7 @@ protected:
     void onStart() override;
 
 private:
-    /// Lays a part down: shown, marked and announced; false when the bench has no such part.
+    /// Lays a part down: shown, marked and announced; none when the bench has no such part.
     ObjectToCraft* layDown(int idItem);
     void releaseInventory();
     void setIcon(bool shown);
