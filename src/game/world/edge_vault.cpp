@@ -79,8 +79,9 @@ Routine Edges::CheckAngle() {
 
 void Edges::Interactuar(bool fromFront) {
     if (!mayRequest()) return;
-    lockPlayer(false);
+    // The selected item is put away before the inventory is held for the climb.
     if (Inventario* iv = inventory()) iv->ResetInventory();
+    lockPlayer(false);
     SendData({Value(true), Value(fromFront)});
 }
 
