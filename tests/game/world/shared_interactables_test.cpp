@@ -1,4 +1,4 @@
-// Every networked interactable of the proving room taken through the same cases on real devices:
+// Every networked interactable of the proving rooms taken through the same cases on real devices:
 // alone offline; three devices in time; one device's messages just under and at the object's lag
 // threshold; two players claiming in the same frame; its user leaving in the middle of the act.
 // Afterwards every device must agree on the object, have run its completion once, and hold no
