@@ -96,6 +96,12 @@ int Metodos::GetAngleForwardBackward(Vec3 location, const Transform& pivot, floa
     return sideOf(location, pivot, pivot.forward(), dot);
 }
 
+bool Metodos::InsideBox(Vec3 point, const Transform& frame, Vec3 center, Vec3 size) {
+    const Vec3 local = inverse(frame.rotation()) * (point - frame.position()) - center;
+    return std::fabs(local.x) <= size.x / 2 && std::fabs(local.y) <= size.y / 2 &&
+           std::fabs(local.z) <= size.z / 2;
+}
+
 int Metodos::GetAngleLeftRight(Vec3 location, const Transform& pivot, float& dot) {
     // Forward crossed with up points to the left in this space.
     return sideOf(location, pivot, glm::cross(pivot.forward(), pivot.up()), dot);

@@ -33,6 +33,8 @@ public:
     static int GetAngleForwardBackward(Vec3 location, const Transform& pivot, float& dot);
     /// +1 on the pivot's left, -1 on its right, 0 straight ahead or behind.
     static int GetAngleLeftRight(Vec3 location, const Transform& pivot, float& dot);
+    /// Whether a point of the world lies in a box given in `frame`'s own axes.
+    static bool InsideBox(Vec3 point, const Transform& frame, Vec3 center, Vec3 size);
 
     // --- one step of a timed move or turn; `t` grows by frame time x speed ---
     static Vec3 MoveXZ(Vec3 from, Vec3 to, float speed, float& t, bool useY);

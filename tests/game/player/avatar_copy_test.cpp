@@ -178,7 +178,7 @@ TEST_F(GroundRoom, TheCopyTurnsTheShortWayHoldsStillInARootMotionAndLandsByItsFa
     AnimatorComponent* copyAnim = copy->get<AnimatorComponent>();
     {
         DeviceScope scope(*peers[1]->device);
-        copyAnim->setInteger("accion", 7);
+        copyAnim->setInteger("accion", 1); // the vault, which moves the body by itself
     }
     world.run(0.5);
     ASSERT_FALSE(copy->get<controlador>()->transmitir);
