@@ -335,8 +335,8 @@ TEST_F(Yard, ThreePartsLaidOneByOneCompleteTheBenchOnceOnEveryDevice) {
         h.run(1);
     };
     auto benchOn = [&](size_t i) { return on(i, [](Side& s) { return s.get<BuildWeapon>("/Bench"); }); };
-    lay(0, 13);
     lay(0, 14);
+    lay(0, 15);
     for (size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         BuildWeapon* b = benchOn(i);
@@ -346,9 +346,9 @@ TEST_F(Yard, ThreePartsLaidOneByOneCompleteTheBenchOnceOnEveryDevice) {
             on(i, [&](Side&) { return b->objetToCraft[1].objeto->activeSelf() && b->icon->activeSelf(); }));
         EXPECT_FALSE(on(i, [](Side& s) { return s.find("/Rewards/Shotgun")->activeSelf(); }));
     }
-    EXPECT_EQ(carried(0, 13), 0);
     EXPECT_EQ(carried(0, 14), 0);
-    lay(1, 15);
+    EXPECT_EQ(carried(0, 15), 0);
+    lay(1, 16);
     for (size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         BuildWeapon* b = benchOn(i);
@@ -360,7 +360,7 @@ TEST_F(Yard, ThreePartsLaidOneByOneCompleteTheBenchOnceOnEveryDevice) {
             EXPECT_EQ(b->object().layer(), 0);
         });
     }
-    EXPECT_EQ(carried(1, 15), 0);
+    EXPECT_EQ(carried(1, 16), 0);
     // Done for good: a tap does nothing, not even the refusal.
     on(0, [](Side& s) { s.get<BuildWeapon>("/Bench")->Interactuar(); });
     h.run(0.2);
@@ -376,7 +376,7 @@ TEST_F(Yard, OnlineAloneAPartStillGoesThroughTheRoomBeforeItLies) {
     ASSERT_TRUE(h.runUntil(
         [&] { return on(0, [](Side& s) { return s.get<BuildWeapon>("/Bench")->objetToCraft[0].found; }); },
         2));
-    EXPECT_EQ(carried(0, 13), 0);
+    EXPECT_EQ(carried(0, 14), 0);
 }
 
 TEST_F(Yard, TheBenchRefusesAnEmptyHandOrSomethingThatIsNotAPart) {
@@ -394,7 +394,7 @@ TEST_F(Yard, TheBenchRefusesAnEmptyHandOrSomethingThatIsNotAPart) {
         EXPECT_TRUE(b->icon->activeSelf());
         EXPECT_FALSE(s.mg->iv->GetItemControl(3)->lockByMision);
     });
-    EXPECT_EQ(carried(0, 12), 1);
+    EXPECT_EQ(carried(0, 3), 1);
 }
 
 TEST_F(Yard, OfTwoPlayersLayingTheLastPartAtOnceTheSecondKeepsTheirs) {
@@ -410,7 +410,7 @@ TEST_F(Yard, OfTwoPlayersLayingTheLastPartAtOnceTheSecondKeepsTheirs) {
     pickUp(0, "/Items/Barrel", 14, false);
     pickUp(0, "/Items/Stock", 15, false);
     pickUp(0, "/Items/Action", 16, false);
-    pickUp(1, "/Action2", 15, false);
+    pickUp(1, "/Action2", 16, false);
     for (int item : {14, 15}) {
         on(0, [&](Side& s) {
             s.mg->iv->SelectItem(*s.mg->iv->GetItemControl(item), true);
@@ -424,7 +424,7 @@ TEST_F(Yard, OfTwoPlayersLayingTheLastPartAtOnceTheSecondKeepsTheirs) {
             s.get<BuildWeapon>("/Bench")->Interactuar();
         });
     h.run(1.5);
-    EXPECT_EQ(carried(0, 15) + carried(1, 15), 1) << "exactly one of the two actions was used";
+    EXPECT_EQ(carried(0, 16) + carried(1, 16), 1) << "exactly one of the two actions was used";
     for (size_t i = 0; i < 2; ++i)
         on(i, [&](Side& s) {
             SCOPED_TRACE(i);
@@ -457,7 +457,7 @@ TEST_F(Yard, AFirstTalkTellsTheWishAndLaterTapsWithoutCansOnlySaySo) {
     h.run(0.3);
     EXPECT_FALSE(dialogOpen());
     EXPECT_TRUE(free());
-    EXPECT_EQ(lastMessage(), "He still wants <color=#00ffffff>2 cans of fuel</color>");
+    EXPECT_EQ(lastMessage(), "He still wants <color=#00ffffff>2 fuel cans</color>");
 }
 
 TEST_F(Yard, TwoCansFromTwoPlayersCompleteTheTradeOnEveryDeviceAndAfterItTapsDoNothing) {
@@ -469,8 +469,8 @@ TEST_F(Yard, TwoCansFromTwoPlayersCompleteTheTradeOnEveryDeviceAndAfterItTapsDoN
     h.run(1);
     // One can of two: handed over at once, no opening words, the talk ends.
     EXPECT_FALSE(dialogOpen(0));
-    EXPECT_EQ(lastMessage(0), "He still wants <color=#00ffffff>1 cans of fuel</color>");
-    EXPECT_EQ(carried(0, 12), 0);
+    EXPECT_EQ(lastMessage(0), "He still wants <color=#00ffffff>1 fuel cans</color>");
+    EXPECT_EQ(carried(0, 3), 0);
     EXPECT_TRUE(free(0));
     for (size_t i = 0; i < 2; ++i)
         on(i, [&](Side& s) {
@@ -510,11 +510,11 @@ TEST_F(Yard, ACarrierOfThreeCansWhenOneIsWantedHandsOverAllThree) {
     countCompletions();
     on(0, [](Side& s) { s.get<Talking>("/Trader")->amountObjectNeeded = 1; });
     for (const char* can : {"/Items/Fuel1", "/Items/Fuel2", "/Items/Fuel3"})
-        pickUp(0, can, 12, false);
-    ASSERT_EQ(carried(0, 12), 3);
+        pickUp(0, can, 3, false);
+    ASSERT_EQ(carried(0, 3), 3);
     on(0, [](Side& s) { s.get<Talking>("/Trader")->Interactuar(); });
     h.run(0.5);
-    EXPECT_EQ(carried(0, 12), 0);
+    EXPECT_EQ(carried(0, 3), 0);
     EXPECT_EQ(on(0, [](Side& s) { return s.get<Talking>("/Trader")->actualAmount; }), 3);
     EXPECT_TRUE(dialogOpen());
     on(0, [&](Side&) { dialog().CloseDialog(); });
