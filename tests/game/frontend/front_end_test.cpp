@@ -16,6 +16,7 @@
 #include "game/core/save_load.hpp"
 #include "game/frontend/pause_menu.hpp"
 #include "game/frontend/publicidad.hpp"
+#include "game/frontend/scene_loading.hpp"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,49 @@ TEST_F(FrontEndRun, FirstRunGoesFromTheSplashIntoALevelAndBackAndInAgainWithNoth
         EXPECT_EQ(fe.device().time().timeScale, 1);
     }
     EXPECT_EQ(objectCount(), firstCount) << "the second visit holds exactly what the first did";
+}
+
+} // namespace
+} // namespace qf::test
+
+namespace qf::test {
+namespace {
+
+using Splash = FrontEndRun;
+
+TEST_F(Splash, AnAppOpenAdIsTriedOnceAfterATenthOfTheBarAndTheSplashGoesOnWhetherItShowsOrFails) {
+    auto ads = [&] {
+        DeviceScope scope(fe.device());
+        return Publicidad::publicidad();
+    };
+    for (bool adShows : {false, true}) {
+        SCOPED_TRACE(adShows ? "the ad shows" : "the ad fails to show");
+        std::string error;
+        ASSERT_TRUE(fe.restart(error)) << error;
+        ads()->isInit = true;
+        ads()->openAdCargado = true;
+        ads()->appOpenSeMuestra = adShows;
+        fe.run(0.5 + 0.45);
+        EXPECT_TRUE(ads()->openAdCargado) << "not tried before a tenth of the bar";
+        fe.run(0.2);
+        EXPECT_FALSE(ads()->openAdCargado) << "tried once a tenth is filled";
+        ads()->openAdCargado = true;
+        if (!adShows) {
+            ASSERT_TRUE(fe.runUntilScene("MainMenu", 0.5)) << "a failed ad leads on to the menu at once";
+            continue;
+        }
+        fe.run(8);
+        EXPECT_EQ(fe.sceneName(), "Splash") << "while the ad is up only its closing leads on";
+        EXPECT_TRUE(ads()->openAdCargado) << "at most one app-open ad";
+        ads()->CerrarAppOpen();
+        EXPECT_TRUE(fe.runUntilScene("MainMenu", 0.5));
+    }
+}
+
+TEST_F(Splash, WithoutAnAdItTakesFiveAndAHalfSeconds) {
+    fe.run(5.4);
+    EXPECT_EQ(fe.sceneName(), "Splash");
+    EXPECT_TRUE(fe.runUntilScene("MainMenu", 0.3));
 }
 
 } // namespace

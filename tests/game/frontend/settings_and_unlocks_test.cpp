@@ -6,6 +6,7 @@
 #include "engine/ui/slider.hpp"
 #include "front_end_run.hpp"
 #include "game/core/save_load.hpp"
+#include "game/frontend/main_menu.hpp"
 #include "game/frontend/publicidad.hpp"
 #include "game/frontend/selection.hpp"
 
@@ -48,6 +49,13 @@ TEST_F(MenuSettings, AFreshInstallShowsTheDefaultsAndChangesLastAcrossARestart) 
     const float look = slider("Look")->value();
     EXPECT_GT(look, 6.0f);
     EXPECT_LT(look, 9.0f);
+
+    fe.tap("/Screen/Settings/Back");
+    fe.tap("/Screen/Main/Column/Online");
+    EXPECT_EQ(text("/Screen/Online/Settings/Title"), "Игра по сети")
+        << "a panel hidden at the change is written when shown";
+    EXPECT_EQ(fe.at("/Screen/Online/Settings/RegionRow/Region").get<Dropdown>()->options[2], "Европа");
+    fe.tap("/Screen/Online/Settings/Back");
 
     restartToMenu();
     EXPECT_EQ(dropdown("Language")->value(), 2);
@@ -107,7 +115,8 @@ TEST_F(MenuSettings, AVideoUnlocksACharacterAndAnOptionForTheRunOnly) {
     EXPECT_TRUE(shown("/Stage/Vera")) << "a locked character is shown";
     EXPECT_TRUE(shown(chooser + "Character/Locked"));
     EXPECT_TRUE(shown(chooser + "Character/Watch"));
-    EXPECT_EQ(fe.device().settings().getString("jugadores"), "player/avatar") << "a locked character is not stored";
+    EXPECT_EQ(fe.device().settings().getString("jugadores"), "player/avatar")
+        << "a locked character is not stored";
     fe.tap(chooser + "Character/Watch");
     EXPECT_FALSE(shown(chooser + "Character/Locked"));
     EXPECT_FALSE(shown(chooser + "Character/Watch"));
@@ -152,7 +161,31 @@ TEST_F(MenuSettings, AVideoUnlocksACharacterAndAnOptionForTheRunOnly) {
     fe.tap(chooser + "Character/Next");
     EXPECT_TRUE(shown(chooser + "Character/Locked"));
     DeviceScope scope(fe.device());
-    EXPECT_EQ(SaveLoad::Save()->PlayerId, "player/avatar_b") << "the shown character is the one the level spawns";
+    EXPECT_EQ(SaveLoad::Save()->PlayerId, "player/avatar_b")
+        << "the shown character is the one the level spawns";
+}
+
+} // namespace
+} // namespace qf::test
+
+namespace qf::test {
+namespace {
+
+using Loading = FrontEndRun;
+
+TEST_F(Loading, ALevelIndexTheTableLacksLoadsNothingAndLeavesTheBarEmpty) {
+    toMenu();
+    {
+        DeviceScope scope(fe.device());
+        fe.at("/Menu").get<Menu>()->PlaySolo(7);
+    }
+    ASSERT_TRUE(fe.runUntilScene("Load", 1));
+    fe.run(3);
+    fe.tapAt(640, 360);
+    fe.run(1);
+    EXPECT_EQ(fe.sceneName(), "Load");
+    EXPECT_EQ(text("/Screen/Loading/Percent"), "0 %");
+    EXPECT_FALSE(shown("/Screen/Tap"));
 }
 
 } // namespace
