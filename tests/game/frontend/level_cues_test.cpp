@@ -8,11 +8,17 @@
 #include "engine/scene/object.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/scene/schema.hpp"
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/selectable.hpp"
+#include "engine/ui/text.hpp"
 #include "game/core/eventos.hpp"
 #include "game/core/save_load.hpp"
 #include "game/core/show_hide.hpp"
 #include "game/frontend/level_cues.hpp"
+#include "game/frontend/reward_ad.hpp"
 #include "game/game_types.hpp"
+#include "game/player/player_health.hpp"
+#include "game/shipped_content.hpp"
 #include "support/test_device.hpp"
 
 #include <gtest/gtest.h>
@@ -115,6 +121,29 @@ TEST_F(LevelCues, TheSkipRunsItsListOncePerOffer) {
     skip.StatusButton(false);
     tap();
     EXPECT_TRUE(shown.activeSelf()) << "offered again";
+}
+
+} // namespace
+} // namespace qf::test
+
+namespace qf::test {
+namespace {
+
+using DeathScreen = ShippedContent;
+
+TEST_F(DeathScreen, TheShippedScreenWiresTheBloodThePanelAndItsButtonsToTheRevive) {
+    Object* screen = make("ui/death_screen");
+    ASSERT_NE(screen, nullptr);
+    auto* health = screen->get<playerHealth>();
+    ASSERT_NE(health, nullptr);
+    EXPECT_EQ(health->blood.get(), screen->find("Blood")->get<Image>());
+    EXPECT_EQ(health->interfaz.get(), screen->find("Panel"));
+    EXPECT_FALSE(screen->find("Panel")->activeSelf()) << "hidden until the kill is over";
+    EXPECT_NE(health->rewardAd.get()->get<RewardAd>(), nullptr);
+    d.frames(1);
+    EXPECT_EQ(screen->find("Panel/Window/Life/Label")->get<Text>()->text, "Use a life");
+    EXPECT_EQ(screen->find("Panel/Window/Video/Button")->get<Button>()->onClick.calls.front().action,
+              "PlayVideo");
 }
 
 } // namespace
