@@ -142,8 +142,9 @@ TEST_F(DeathScreen, TheShippedScreenWiresTheBloodThePanelAndItsButtonsToTheReviv
     EXPECT_NE(health->rewardAd.get()->get<RewardAd>(), nullptr);
     d.frames(1);
     EXPECT_EQ(screen->find("Panel/Window/Life/Label")->get<Text>()->text, "Use a life");
-    EXPECT_EQ(screen->find("Panel/Window/Video/Button")->get<Button>()->onClick.calls.front().action,
-              "PlayVideo");
+    const ActionList& video = screen->find("Panel/Window/Video")->get<Button>()->onClick;
+    ASSERT_EQ(video.calls.size(), 1u);
+    EXPECT_EQ(video.calls.front().action, "PlayVideo");
 }
 
 } // namespace
