@@ -19,7 +19,7 @@ struct CustomObjs {
     std::string name;
     std::vector<Ref<Object>> objsCustom;
     int idObj = 0;
-    /// Also shown on the owner's own avatar during play (the first-person body).
+    /// Kept on the player's own first-person body once play begins.
     bool enableOwner = false;
     void ApplyObj(bool active);
 };

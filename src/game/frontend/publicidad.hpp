@@ -30,7 +30,7 @@ public:
     /// The ads service has started.
     bool IsInit() const { return isInit; }
     bool isInit = false;
-    /// An app-open ad is loaded and can be shown.
+    /// Whether an app-open ad stands ready.
     bool IsAdAvailable() const { return openAdCargado; }
     bool openAdCargado = false;
     /// Shows the app-open ad when one can be shown; `startShow` says whether it started. The

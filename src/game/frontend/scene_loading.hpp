@@ -49,7 +49,7 @@ private:
     bool menuAsked_ = false;
 };
 
-/// A level of the loading scene's table. Level index 0 is the main menu.
+/// One row of the loading scene's table of levels; the menu is row 0.
 struct LevelID {
     static void describe(Record<LevelID>& r);
     int id = 0;
