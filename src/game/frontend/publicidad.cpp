@@ -11,6 +11,11 @@ namespace qf {
 void Publicidad::describe(Schema<Publicidad>& s) {
     s.field("videoCargado", &Publicidad::videoCargado);
     s.field("videoSiempre", &Publicidad::videoSiempre);
+    s.field("isInit", &Publicidad::isInit);
+    s.field("openAdCargado", &Publicidad::openAdCargado);
+    s.field("appOpenSeMuestra", &Publicidad::appOpenSeMuestra);
+    s.field("ShowOpenAd", &Publicidad::ShowOpenAd);
+    s.field("CloseOpenAd", &Publicidad::CloseOpenAd);
 }
 
 Publicidad* Publicidad::publicidad() {
@@ -39,6 +44,21 @@ void Publicidad::MostrarIntersticial() {
     if (!intersticialCargado || intersticialVisible) return;
     intersticialCargado = false;
     intersticialVisible = true;
+}
+
+void Publicidad::ShowAppOpenAd(bool& startShow) {
+    startShow = false;
+    if (!openAdCargado) return;
+    openAdCargado = false;
+    startShow = true;
+    ShowOpenAd.invoke();
+    openAdVisible = appOpenSeMuestra;
+}
+
+void Publicidad::CerrarAppOpen() {
+    if (!openAdVisible) return;
+    openAdVisible = false;
+    CloseOpenAd.invoke();
 }
 
 void Publicidad::MostrarVideo() {

@@ -2,6 +2,7 @@
 // The game's ad manager, as far as the game core asks it for an interstitial.
 
 #include "engine/scene/component.hpp"
+#include "engine/scene/field_io.hpp"
 
 namespace qf {
 
@@ -25,6 +26,23 @@ public:
     void MostrarVideo();
     /// The watched video pays out: every requester relays its reward id.
     void VideoRecompensado();
+
+    /// The ads service has started.
+    bool IsInit() const { return isInit; }
+    bool isInit = false;
+    /// Whether an app-open ad stands ready.
+    bool IsAdAvailable() const { return openAdCargado; }
+    bool openAdCargado = false;
+    /// Shows the app-open ad when one can be shown; `startShow` says whether it started. The
+    /// splash then waits while `AppOpenShowing()` and goes on when the ad closed or failed.
+    void ShowAppOpenAd(bool& startShow);
+    bool AppOpenShowing() const { return openAdVisible; }
+    bool openAdVisible = false;
+    /// Without an ads service an app-open ad fails to show, unless this keeps it up until closed.
+    bool appOpenSeMuestra = false;
+    /// Closes the app-open ad on screen: `CloseOpenAd` runs.
+    void CerrarAppOpen();
+    ActionList ShowOpenAd, CloseOpenAd;
 
 protected:
     void onCreate() override;

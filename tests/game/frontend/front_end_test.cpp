@@ -1,0 +1,130 @@
+// The front end as a player meets it, through touches on the shipped screens: the first run from
+// the splash into a level and back, what lasts across a restart, and the splash's app-open ad.
+
+#include "engine/audio/audio_service.hpp"
+#include "engine/platform/application.hpp"
+#include "engine/platform/settings_store.hpp"
+#include "engine/scene/device.hpp"
+#include "engine/scene/object.hpp"
+#include "engine/scene/scene.hpp"
+#include "engine/ui/dropdown.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/slider.hpp"
+#include "engine/ui/text.hpp"
+#include "front_end_run.hpp"
+#include "game/core/manage_game.hpp"
+#include "game/core/save_load.hpp"
+#include "game/frontend/pause_menu.hpp"
+#include "game/frontend/publicidad.hpp"
+#include "game/frontend/scene_loading.hpp"
+
+#include <gtest/gtest.h>
+
+namespace qf::test {
+namespace {
+
+TEST_F(FrontEndRun, FirstRunGoesFromTheSplashIntoALevelAndBackAndInAgainWithNothingLeftOver) {
+    EXPECT_EQ(fe.sceneName(), "Splash");
+    fe.run(0.2);
+    EXPECT_EQ(text("/Screen/Loading/Percent"), "0 %");
+    fe.run(0.3 + 2.5);
+    const std::string half = text("/Screen/Loading/Percent");
+    EXPECT_EQ(half.back(), '%');
+    EXPECT_NEAR(std::stoi(half), 50, 2) << half;
+    EXPECT_EQ(fe.sceneName(), "Splash");
+    fe.run(2.4);
+    EXPECT_EQ(fe.sceneName(), "Splash") << "the bar takes its five seconds after the half-second wait";
+    toMenu();
+    EXPECT_TRUE(shown("/Screen/Main/Column/Solo"));
+
+    fe.tap("/Screen/Main/Column/Solo");
+    throughLoading("Ground");
+    ManageGame* mg = nullptr;
+    size_t firstCount = 0;
+    {
+        DeviceScope scope(fe.device());
+        mg = ManageGame::mg();
+        ASSERT_NE(mg, nullptr);
+        ASSERT_NE(mg->jugador.get(), nullptr) << "the chosen character stands in the level";
+        EXPECT_FALSE(mg->IsMultiplayer);
+    }
+    fe.run(1);
+    firstCount = objectCount();
+
+    fe.tap("/Hud/Pause/Open");
+    pausa* pause = fe.at("/Hud/Pause").get<pausa>();
+    EXPECT_TRUE(pause->GamePaused);
+    EXPECT_EQ(fe.device().time().timeScale, 0) << "a solo game stands still while paused";
+    EXPECT_TRUE(AudioService::of(fe.device()).listenerPaused());
+    fe.tap("/Hud/Pause/Menu/Window/Leave");
+    EXPECT_EQ(fe.device().time().timeScale, 1);
+    // Back to the menu with a mouse click: the button pressed goes with the loading scene before
+    // the button is let go.
+    ASSERT_TRUE(fe.runUntilScene("Load", 2));
+    for (int i = 0; i < 300 && !shown("/Screen/Tap"); ++i)
+        fe.run(1.0 / 30);
+    fe.run(1);
+    fe.clickAt(640, 360);
+    ASSERT_TRUE(fe.runUntilScene("MainMenu", 2));
+    fe.run(1);
+    EXPECT_FALSE(shown("/Screen/Notices/Thanks")) << "the thank-you shows once per installation";
+
+    fe.tap("/Screen/Main/Column/Solo");
+    throughLoading("Ground");
+    fe.run(1);
+    {
+        DeviceScope scope(fe.device());
+        EXPECT_NE(ManageGame::mg(), nullptr);
+        EXPECT_FALSE(fe.at("/Hud/Pause").get<pausa>()->GamePaused);
+        EXPECT_FALSE(shown("/Hud/Pause/Menu"));
+        EXPECT_FALSE(AudioService::of(fe.device()).listenerPaused());
+        EXPECT_EQ(fe.device().time().timeScale, 1);
+    }
+    EXPECT_EQ(objectCount(), firstCount) << "the second visit holds exactly what the first did";
+}
+
+} // namespace
+} // namespace qf::test
+
+namespace qf::test {
+namespace {
+
+using Splash = FrontEndRun;
+
+TEST_F(Splash, AnAppOpenAdIsTriedOnceAfterATenthOfTheBarAndTheSplashGoesOnWhetherItShowsOrFails) {
+    auto ads = [&] {
+        DeviceScope scope(fe.device());
+        return Publicidad::publicidad();
+    };
+    for (bool adShows : {false, true}) {
+        SCOPED_TRACE(adShows ? "the ad shows" : "the ad fails to show");
+        std::string error;
+        ASSERT_TRUE(fe.restart(error)) << error;
+        ads()->isInit = true;
+        ads()->openAdCargado = true;
+        ads()->appOpenSeMuestra = adShows;
+        fe.run(0.5 + 0.45);
+        EXPECT_TRUE(ads()->openAdCargado) << "not tried before a tenth of the bar";
+        fe.run(0.2);
+        EXPECT_FALSE(ads()->openAdCargado) << "tried once a tenth is filled";
+        ads()->openAdCargado = true;
+        if (!adShows) {
+            ASSERT_TRUE(fe.runUntilScene("MainMenu", 0.5)) << "a failed ad leads on to the menu at once";
+            continue;
+        }
+        fe.run(8);
+        EXPECT_EQ(fe.sceneName(), "Splash") << "while the ad is up only its closing leads on";
+        EXPECT_TRUE(ads()->openAdCargado) << "at most one app-open ad";
+        ads()->CerrarAppOpen();
+        EXPECT_TRUE(fe.runUntilScene("MainMenu", 0.5));
+    }
+}
+
+TEST_F(Splash, WithoutAnAdItTakesFiveAndAHalfSeconds) {
+    fe.run(5.4);
+    EXPECT_EQ(fe.sceneName(), "Splash");
+    EXPECT_TRUE(fe.runUntilScene("MainMenu", 0.3));
+}
+
+} // namespace
+} // namespace qf::test
