@@ -51,12 +51,12 @@ TEST_F(FrontEndRun, FirstRunGoesFromTheSplashIntoALevelAndBackAndInAgainWithNoth
     fe.run(1);
     firstCount = objectCount();
 
-    fe.tap("/Hud/Pause/Open");
-    pausa* pause = fe.at("/Hud/Pause").get<pausa>();
+    fe.tap("/Match/Hud/Pause/Open");
+    pausa* pause = fe.at("/Match/Hud/Pause").get<pausa>();
     EXPECT_TRUE(pause->GamePaused);
     EXPECT_EQ(fe.device().time().timeScale, 0) << "a solo game stands still while paused";
     EXPECT_TRUE(AudioService::of(fe.device()).listenerPaused());
-    fe.tap("/Hud/Pause/Menu/Window/Leave");
+    fe.tap("/Match/Hud/Pause/Menu/Window/Leave");
     EXPECT_EQ(fe.device().time().timeScale, 1);
     // Back to the menu with a mouse click: the button pressed goes with the loading scene before
     // the button is let go.
@@ -75,8 +75,8 @@ TEST_F(FrontEndRun, FirstRunGoesFromTheSplashIntoALevelAndBackAndInAgainWithNoth
     {
         DeviceScope scope(fe.device());
         EXPECT_NE(ManageGame::mg(), nullptr);
-        EXPECT_FALSE(fe.at("/Hud/Pause").get<pausa>()->GamePaused);
-        EXPECT_FALSE(shown("/Hud/Pause/Menu"));
+        EXPECT_FALSE(fe.at("/Match/Hud/Pause").get<pausa>()->GamePaused);
+        EXPECT_FALSE(shown("/Match/Hud/Pause/Menu"));
         EXPECT_FALSE(AudioService::of(fe.device()).listenerPaused());
         EXPECT_EQ(fe.device().time().timeScale, 1);
     }
