@@ -2,7 +2,10 @@
 
 #include "engine/scene/schema.hpp"
 #include "game/ai/enemy_health.hpp"
+#include "game/ai/head_look.hpp"
 #include "game/ai/hideplace.hpp"
+#include "game/ai/npc_stand.hpp"
+#include "game/ai/sound_pack.hpp"
 #include "game/core/animated_texture_uvs.hpp"
 #include "game/core/camera_shake.hpp"
 #include "game/core/eventos.hpp"
@@ -178,6 +181,10 @@ void registerAiTypes(TypeRegistry& r) {
     r.add<BedPlace, Hideplace>("BedPlace");
     r.add<HealthEnemy>("HealthEnemy");
     r.add<HitDamageEnemy>("HitDamageEnemy");
+    r.add<SetPositionNpc>("SetPositionNpc");
+    r.add<PosHelperNpc>("PosHelperNpc");
+    r.add<SoundNpc>("SoundNpc");
+    r.add<LookAtTarget>("LookAtTarget");
 }
 
 void registerWorldTypes(TypeRegistry& r) {
