@@ -172,6 +172,10 @@ TEST(KillPairs, TheEnemysHandsAndTheVictimMeetAtEachContact) {
                 "{:.3f}, {:.3f})",
                 pair.enemy, pair.enemyClip, pair.victimClip, c.time, grip.x, grip.y, grip.z, held.x, held.y,
                 held.z);
+            if (c.grip == Grip::Hands)
+                EXPECT_LT(glm::length(gripPoint(enemy, em, Grip::HandL) - gripPoint(enemy, em, Grip::HandR)),
+                          0.3f)
+                    << pair.enemy << " " << pair.enemyClip << " at " << c.time << ": both hands take hold";
             // The victim's eyes (the camera) stay out of the enemy's head.
             const Vec3 eyes = pair.victimAt + turn * jointPoint(victim, vm, "head", 0.6f);
             EXPECT_GT(glm::length(eyes - jointPoint(enemy, em, "head", 0.6f)), 0.2f)
