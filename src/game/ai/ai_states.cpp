@@ -21,7 +21,8 @@ void StateController::describe(Schema<StateController>& s) {
 }
 
 AIController* StateController::hub() {
-    if (!AIController) AIController = object().get<::qf::AIController>();
+    // States may sit on children of the character, one object each.
+    if (!AIController) AIController = object().getInParent<::qf::AIController>();
     return AIController.get();
 }
 
