@@ -1,10 +1,18 @@
 #include "game/game_types.hpp"
 
 #include "engine/scene/schema.hpp"
+#include "game/ai/ai_states.hpp"
+#include "game/ai/enemy_ai.hpp"
 #include "game/ai/enemy_health.hpp"
+#include "game/ai/enemy_model.hpp"
 #include "game/ai/head_look.hpp"
 #include "game/ai/hideplace.hpp"
+#include "game/ai/listen.hpp"
+#include "game/ai/navigation_steering.hpp"
 #include "game/ai/npc_stand.hpp"
+#include "game/ai/obstacles.hpp"
+#include "game/ai/patrol_states.hpp"
+#include "game/ai/senses.hpp"
 #include "game/ai/sound_pack.hpp"
 #include "game/core/animated_texture_uvs.hpp"
 #include "game/core/camera_shake.hpp"
@@ -181,6 +189,35 @@ void registerAiTypes(TypeRegistry& r) {
     r.add<BedPlace, Hideplace>("BedPlace");
     r.add<HealthEnemy>("HealthEnemy");
     r.add<HitDamageEnemy>("HitDamageEnemy");
+    r.add<AIController>("AIController");
+    r.add<AIMultiplayer>("AIMultiplayer");
+    r.add<StateController>("StateController");
+    r.add<SearchSpirit, StateController>("SearchSpirit");
+    r.add<Alert, StateController>("Alert");
+    r.add<FatalityGrelvina, StateController>("FatalityGrelvina");
+    r.add<EnemyIdle, StateController>("EnemyIdle");
+    r.add<IdleSpirit, EnemyIdle>("IdleSpirit");
+    r.add<IdleGrelvina, EnemyIdle>("IdleGrelvina");
+    r.add<EnemyPatrol, StateController>("EnemyPatrol");
+    r.add<PatrolSpirit, EnemyPatrol>("PatrolSpirit");
+    r.add<PatrolGrelvina, EnemyPatrol>("PatrolGrelvina");
+    r.add<Listen, StateController>("Listen");
+    r.add<NavMeshController>("NavMeshController");
+    r.add<Vision>("Vision");
+    r.add<CanListen>("CanListen");
+    r.add<FireEventsEnemy>("FireEventsEnemy");
+    r.add<ChaseSound>("ChaseSound");
+    r.add<Waypoints>("Waypoints");
+    r.add<AIObstacle>("AIObstacle");
+    r.add<GroundObstacle>("GroundObstacle");
+    r.add<ObstacleCheck>("ObstacleCheck");
+    r.add<ObstacleController>("ObstacleController");
+    r.add<DoorObstacle, ObstacleController>("DoorObstacle");
+    r.add<JumpObstacle, ObstacleController>("JumpObstacle");
+    r.add<Edge, ObstacleController>("Edge");
+    r.add<CrawlObstacle>("CrawlObstacle");
+    r.add<ManageAI>("ManageAI");
+    r.add<AgentPos>("AgentPos");
     r.add<SetPositionNpc>("SetPositionNpc");
     r.add<PosHelperNpc>("PosHelperNpc");
     r.add<SoundNpc>("SoundNpc");
