@@ -5,6 +5,7 @@
 #include "game/ai/enemy_ai.hpp"
 #include "game/ai/enemy_health.hpp"
 #include "game/ai/enemy_model.hpp"
+#include "game/ai/friendly.hpp"
 #include "game/ai/head_look.hpp"
 #include "game/ai/hideplace.hpp"
 #include "game/ai/listen.hpp"
@@ -222,6 +223,12 @@ void registerAiTypes(TypeRegistry& r) {
     r.add<PosHelperNpc>("PosHelperNpc");
     r.add<SoundNpc>("SoundNpc");
     r.add<LookAtTarget>("LookAtTarget");
+    r.add<Wait, StateController>("Wait");
+    r.add<Idle, StateController>("Idle");
+    r.add<Patrol, StateController>("Patrol");
+    r.add<Talk, StateController>("Talk");
+    r.add<Give, StateController>("Give");
+    r.add<Scare, StateController>("Scare");
 }
 
 void registerWorldTypes(TypeRegistry& r) {
