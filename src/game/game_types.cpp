@@ -64,6 +64,8 @@
 #include "game/world/bed.hpp"
 #include "game/world/door.hpp"
 #include "game/world/drawer.hpp"
+#include "game/world/edge_vault.hpp"
+#include "game/world/edge_vault_zone.hpp"
 #include "game/world/exit.hpp"
 #include "game/world/hold_out.hpp"
 #include "game/world/item_use_spot.hpp"
@@ -75,9 +77,14 @@
 #include "game/world/missions.hpp"
 #include "game/world/objective_arrow.hpp"
 #include "game/world/obstacle.hpp"
+#include "game/world/pushable.hpp"
+#include "game/world/pushable_track_end.hpp"
 #include "game/world/rewarded_hint.hpp"
 #include "game/world/simple_acts.hpp"
+#include "game/world/trader.hpp"
+#include "game/world/trader_stand_in.hpp"
 #include "game/world/wake_up.hpp"
+#include "game/world/weapon_bench.hpp"
 #include "services/rooms/rooms_types.hpp"
 
 namespace qf {
@@ -253,6 +260,14 @@ void registerWorldTypes(TypeRegistry& r) {
     r.add<BreakWood, ItemUseSpot>("BreakWood");
     r.add<cutChain, ItemUseSpot>("cutChain");
     r.add<palanca, SharedInteractable>("palanca");
+    r.add<Edges, SharedInteractable>("Edges");
+    r.add<EdgeZone>("EdgeZone");
+    r.add<push, SharedInteractable>("push");
+    r.add<PushHandle>("PushHandle");
+    r.add<PushTrackEnd>("PushTrackEnd");
+    r.add<BuildWeapon, PickupObj>("BuildWeapon");
+    r.add<Talking, PickupObj>("Talking");
+    r.add<TraderStandIn>("TraderStandIn");
     r.add<wakeup, PickupObj>("wakeup");
     r.add<scape, PickupObj>("scape");
     r.add<Resistir, PickupObj>("Resistir");
