@@ -236,6 +236,7 @@ void registerAiTypes(TypeRegistry& r) {
     r.add<Talk, StateController>("Talk");
     r.add<Give, StateController>("Give");
     r.add<Scare, StateController>("Scare");
+    r.add<FriendlyTrade>("FriendlyTrade");
 }
 
 void registerWorldTypes(TypeRegistry& r) {

@@ -337,4 +337,26 @@ void Scare::onFrame() {
     }
 }
 
+// --- the trading character's way in ------------------------------------------------------
+
+void FriendlyTrade::describe(Schema<FriendlyTrade>& s) {
+    s.field("AIController", &FriendlyTrade::AIController);
+}
+
+bool FriendlyTrade::EnterLocalState(const std::string& nameState, const std::string& playerName) {
+    if (!AIController) AIController = Ref<::qf::AIController>(object().getInParent<::qf::AIController>());
+    ::qf::AIController* h = AIController.get();
+    StateController* state = h ? h->GetState(-1, nameState) : nullptr;
+    if (!state) return false;
+    if (auto* talk = dynamic_cast<Talk*>(state)) {
+        ManageGame* mg = ManageGame::mg();
+        Transform* avatar = mg ? mg->GetPlayerByName(playerName) : nullptr;
+        talk->SetTargetToTalk(avatar ? &avatar->object() : nullptr);
+    } else if (auto* give = dynamic_cast<Give*>(state)) {
+        give->SetTargetToGive(playerName);
+    }
+    h->SetState(Values{Value(state->idState)}, true, false);
+    return true;
+}
+
 } // namespace qf

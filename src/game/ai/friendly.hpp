@@ -6,6 +6,7 @@
 #include "game/ai/ai_states.hpp"
 #include "game/ai/patrol_waypoints.hpp"
 #include "game/player/set_pos.hpp"
+#include "game/world/trade_partner.hpp"
 
 #include <optional>
 #include <string>
@@ -109,6 +110,16 @@ public:
 protected:
     void onDisable() override;
     void onFrame() override;
+};
+
+/// Lets a trading character move this character into its talk, give and idle states, as changes
+/// of this device alone.
+class FriendlyTrade : public Component, public TradePartner {
+public:
+    static void describe(Schema<FriendlyTrade>& s);
+    Ref<::qf::AIController> AIController;
+
+    bool EnterLocalState(const std::string& nameState, const std::string& playerName) override;
 };
 
 } // namespace qf

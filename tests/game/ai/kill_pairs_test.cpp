@@ -97,61 +97,84 @@ struct Pair {
     const char* enemy;
     const char* enemyClip;
     const char* victimClip;
-    Vec3 victimAt; // in the enemy's frame at the start of the clip
-    float victimYaw;
+    const char* killPoint; // the child of the enemy's template's "Kills" where the victim stands
     std::vector<Contact> contacts;
 };
 
-// The victim's places are the kill points of the enemies' templates and the pull-out points of
-// the hiding places, measured from where the enemy stands.
+/// A kill point of an enemy's template: where the victim stands in the enemy's frame, and the
+/// heading the victim faces.
+struct Place {
+    Vec3 at{0};
+    float yaw = 0;
+};
+
+Vec3 readVec3(const DocNode* n) {
+    Vec3 v(0);
+    if (n && n->isSequence() && n->items.size() == 3)
+        for (int i = 0; i < 3; ++i)
+            v[i] = std::stof(n->items[static_cast<size_t>(i)].scalar);
+    return v;
+}
+
+Place killPoint(const std::string& enemy, const std::string& name) {
+    DocNode doc;
+    std::string error;
+    EXPECT_TRUE(loadDocument(std::string(QUILLFEN_CONTENT_DIR) + "/templates/enemies/" + enemy + ".yaml",
+                             enemy + ".yaml", doc, error))
+        << error;
+    const auto child = [](const DocNode* parent, std::string_view wanted) -> const DocNode* {
+        const DocNode* list = parent ? parent->get("children") : nullptr;
+        if (!list) return nullptr;
+        for (const DocNode& c : list->items)
+            if (const DocNode* n = c.get("name"); n && n->scalar == wanted) return &c;
+        return nullptr;
+    };
+    const DocNode* point = child(child(&doc, "Kills"), name);
+    EXPECT_TRUE(point) << enemy << " has no kill point " << name;
+    if (!point) return {};
+    return {readVec3(point->get("at")), readVec3(point->get("rotation")).y};
+}
+
 const std::vector<Pair> kPairs = {
     {"spirit",
      "kill_front",
      "killed_front",
-     {0, 0, 0.72f},
-     180,
+     "Front",
      {{0.5f, Grip::Hands, Held::Throat}, {2.2f, Grip::Hands, Held::Throat}}},
     {"spirit",
      "kill_front",
      "killed_front_side",
-     {0, 0, 0.72f},
-     180,
+     "Front",
      {{0.5f, Grip::Hands, Held::Throat}, {2.2f, Grip::Hands, Held::Throat}}},
     {"spirit",
      "kill_back",
      "killed_back",
-     {0, 0, 0.99f},
-     0,
+     "Back",
      {{0.5f, Grip::Hands, Held::Head}, {2.0f, Grip::Hands, Held::Head}}},
     {"spirit",
      "kill_middle",
      "killed_middle",
-     {0, 0, 0.74f},
-     180,
+     "Middle",
      {{0.4f, Grip::Hands, Held::Head}, {1.4f, Grip::Hands, Held::Head}}},
     {"grelvina",
      "kill_front",
      "killed_front",
-     {0, 0, 0.56f},
-     180,
+     "Front",
      {{0.5f, Grip::Hands, Held::Throat}, {2.2f, Grip::Hands, Held::Throat}}},
     {"grelvina",
      "kill_front",
      "killed_front_side",
-     {0, 0, 0.56f},
-     180,
+     "Front",
      {{0.5f, Grip::Hands, Held::Throat}, {2.2f, Grip::Hands, Held::Throat}}},
     {"grelvina",
      "kill_back",
      "killed_back",
-     {0, 0, 0.82f},
-     0,
+     "Back",
      {{0.5f, Grip::Hands, Held::Head}, {2.0f, Grip::Hands, Held::Head}}},
     {"grelvina",
      "kill_middle",
      "killed_middle",
-     {0, 0, 0.56f},
-     180,
+     "Middle",
      {{0.4f, Grip::Hands, Held::Head}, {1.4f, Grip::Hands, Held::Head}}},
 };
 
@@ -159,13 +182,14 @@ TEST(KillPairs, TheEnemysHandsAndTheVictimMeetAtEachContact) {
     const ClipSet& victim = clipSet("player");
     for (const Pair& pair : kPairs) {
         const ClipSet& enemy = clipSet(pair.enemy);
-        const Quat turn = fromEuler(Vec3(0, pair.victimYaw, 0));
+        const Place place = killPoint(pair.enemy, pair.killPoint);
+        const Quat turn = fromEuler(Vec3(0, place.yaw, 0));
         for (const Contact& c : pair.contacts) {
             const auto em = posed(enemy, pair.enemyClip, c.time);
             const auto vm = posed(victim, pair.victimClip, c.time);
             if (em.empty() || vm.empty()) continue;
             const Vec3 grip = gripPoint(enemy, em, c.grip);
-            const Vec3 held = pair.victimAt + turn * heldPoint(victim, vm, c.held);
+            const Vec3 held = place.at + turn * heldPoint(victim, vm, c.held);
             const float gap = glm::length(grip - held);
             EXPECT_LT(gap, 0.06f) << fmt::format(
                 "{} {} / {} at {} s: grip ({:.3f}, {:.3f}, {:.3f}), victim ({:.3f}, "
@@ -177,7 +201,7 @@ TEST(KillPairs, TheEnemysHandsAndTheVictimMeetAtEachContact) {
                           0.3f)
                     << pair.enemy << " " << pair.enemyClip << " at " << c.time << ": both hands take hold";
             // The victim's eyes (the camera) stay out of the enemy's head.
-            const Vec3 eyes = pair.victimAt + turn * jointPoint(victim, vm, "head", 0.6f);
+            const Vec3 eyes = place.at + turn * jointPoint(victim, vm, "head", 0.6f);
             EXPECT_GT(glm::length(eyes - jointPoint(enemy, em, "head", 0.6f)), 0.2f)
                 << pair.enemy << " " << pair.enemyClip << " at " << c.time;
         }
