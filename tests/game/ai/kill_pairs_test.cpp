@@ -68,7 +68,7 @@ Vec3 jointPoint(const ClipSet& set, const std::vector<JointTransform>& model, co
 /// Where the enemy grips: between its two palms, or one palm.
 enum class Grip { Hands, HandL, HandR };
 /// Where the victim is gripped.
-enum class Held { Throat, Head, Chest };
+enum class Held { Throat, Head, Chest, Hands };
 
 Vec3 gripPoint(const ClipSet& set, const std::vector<JointTransform>& m, Grip g) {
     const Vec3 l = jointPoint(set, m, "handL", 0.5f), r = jointPoint(set, m, "handR", 0.5f);
@@ -83,6 +83,8 @@ Vec3 heldPoint(const ClipSet& set, const std::vector<JointTransform>& m, Held h)
         return jointPoint(set, m, "head", 0.5f);
     case Held::Chest:
         return jointPoint(set, m, "chest", 0.8f);
+    case Held::Hands:
+        return (jointPoint(set, m, "handL", 0.5f) + jointPoint(set, m, "handR", 0.5f)) * 0.5f;
     }
     return {};
 }
@@ -177,6 +179,43 @@ const std::vector<Pair> kPairs = {
      "Middle",
      {{0.4f, Grip::Hands, Held::Head}, {1.4f, Grip::Hands, Held::Head}}},
 };
+
+/// Pull-outs: the victim's place in the enemy's frame while the enemy stands on the hiding place's
+/// pull-out point (a locker's occupant faces out at the enemy; a bed's lies along it).
+struct PullOut {
+    const char* enemy;
+    const char* enemyClip;
+    const char* victimClip;
+    Place victim;
+    std::vector<Contact> contacts;
+};
+
+const std::vector<PullOut> kPullOuts = {
+    {"spirit", "find", "pulled_locker", {{0, 0, 0.95f}, 180}, {{0.8f, Grip::Hands, Held::Chest}}},
+    {"grelvina", "find", "pulled_locker", {{0, 0, 0.95f}, 180}, {{0.8f, Grip::Hands, Held::Chest}}},
+    {"spirit", "find_bed_l", "pulled_bed_l", {{0, 0, 1.78f}, 180}, {{1.1f, Grip::Hands, Held::Hands}}},
+    {"spirit", "find_bed_r", "pulled_bed_r", {{0, 0, 1.78f}, 180}, {{1.1f, Grip::Hands, Held::Hands}}},
+    {"grelvina", "find_bed_l", "pulled_bed_l", {{0, 0, 1.78f}, 180}, {{1.1f, Grip::Hands, Held::Hands}}},
+    {"grelvina", "find_bed_r", "pulled_bed_r", {{0, 0, 1.78f}, 180}, {{1.1f, Grip::Hands, Held::Hands}}},
+};
+
+TEST(KillPairs, ThePullOutsMeetWhereTheHandsTakeHold) {
+    const ClipSet& victim = clipSet("player");
+    for (const PullOut& p : kPullOuts) {
+        const ClipSet& enemy = clipSet(p.enemy);
+        const Quat turn = fromEuler(Vec3(0, p.victim.yaw, 0));
+        for (const Contact& c : p.contacts) {
+            const auto em = posed(enemy, p.enemyClip, c.time);
+            const auto vm = posed(victim, p.victimClip, c.time);
+            if (em.empty() || vm.empty()) continue;
+            const Vec3 grip = gripPoint(enemy, em, c.grip);
+            const Vec3 held = p.victim.at + turn * heldPoint(victim, vm, c.held);
+            EXPECT_LT(glm::length(grip - held), 0.08f) << fmt::format(
+                "{} {} / {} at {} s: grip ({:.3f}, {:.3f}, {:.3f}), victim ({:.3f}, {:.3f}, {:.3f})", p.enemy,
+                p.enemyClip, p.victimClip, c.time, grip.x, grip.y, grip.z, held.x, held.y, held.z);
+        }
+    }
+}
 
 TEST(KillPairs, TheEnemysHandsAndTheVictimMeetAtEachContact) {
     const ClipSet& victim = clipSet("player");
