@@ -43,10 +43,33 @@ SetPositionNpc* standMover(AIController& hub) {
     return hub.object().get<SetPositionNpc>();
 }
 
-/// Turns the character toward a target's position, as the talk and give poses do.
-void face(AIController& hub, const Object& target) {
+// The talk and the give pose: both face a player and go back to idle once the player is gone.
+
+/// Entering: without anyone to face, idle again; else the pose. True when it started.
+bool enterFacing(AIController& hub, const Ref<Object>& target, int pose, const char* nobody) {
+    hub.masterClientSwitch = false;
+    hub.owner.clear();
+    hub.useRoot = true;
+    if (!target) {
+        log::debug("{}", nobody);
+        request(hub, "idle");
+        return false;
+    }
+    hub.setAccion(pose);
+    return true;
+}
+
+/// A frame: stand, and turn toward the player while there is one.
+void faceStep(AIController& hub, const Ref<Object>& target, const char* gone) {
+    hub.easeLocomotion(0, 0.15f);
+    Object* who = target.get();
+    if (!who || !who->activeInHierarchy()) {
+        log::debug("{}", gone);
+        request(hub, "idle");
+        return;
+    }
     float angle = 0;
-    hub.RotateTo(target.transform().position(), 2.5f, angle);
+    hub.RotateTo(who->transform().position(), 2.5f, angle);
 }
 
 } // namespace
@@ -209,18 +232,8 @@ void Talk::SetTargetToTalk(Object* target) {
 
 void Talk::ExecuteState(const Values&, float) {
     setEnabled(true);
-    ::qf::AIController* h = hub();
-    if (!h) return;
-    h->masterClientSwitch = false;
-    h->owner.clear();
-    h->useRoot = true;
-    if (!targetToTalk) {
-        log::debug("no hay con quien hablar");
-        request(*h, "idle");
-        return;
-    }
-    h->setAccion(idTalkAnim);
-    isInit = true;
+    if (::qf::AIController* h = hub())
+        isInit = enterFacing(*h, targetToTalk, idTalkAnim, "no hay con quien hablar");
 }
 
 void Talk::StopState() {
@@ -237,15 +250,7 @@ void Talk::onDisable() {
 
 void Talk::onFrame() {
     ::qf::AIController* h = hub();
-    if (!isInit || !h) return;
-    h->easeLocomotion(0, 0.15f);
-    Object* target = targetToTalk.get();
-    if (!target || !target->activeInHierarchy()) {
-        log::debug("no hay objetivo para charlar");
-        request(*h, "idle");
-        return;
-    }
-    face(*h, *target);
+    if (isInit && h) faceStep(*h, targetToTalk, "no hay objetivo para charlar");
 }
 
 // --- give -----------------------------------------------------------------------------------
@@ -265,18 +270,8 @@ void Give::SetTargetToGive(const std::string& playerName) {
 
 void Give::ExecuteState(const Values&, float) {
     setEnabled(true);
-    ::qf::AIController* h = hub();
-    if (!h) return;
-    h->masterClientSwitch = false;
-    h->owner.clear();
-    h->useRoot = true;
-    if (!targetToGive) {
-        log::debug("no hay a quien dar el objeto");
-        request(*h, "idle");
-        return;
-    }
-    h->setAccion(idAnimGive);
-    isInit = true;
+    if (::qf::AIController* h = hub())
+        isInit = enterFacing(*h, targetToGive, idAnimGive, "no hay a quien dar el objeto");
 }
 
 void Give::StopState() {
@@ -291,15 +286,7 @@ void Give::onDisable() {
 
 void Give::onFrame() {
     ::qf::AIController* h = hub();
-    if (!isInit || !h) return;
-    h->easeLocomotion(0, 0.15f);
-    Object* target = targetToGive.get();
-    if (!target || !target->activeInHierarchy()) {
-        log::debug("no hay objetivo para dar");
-        request(*h, "idle");
-        return;
-    }
-    face(*h, *target);
+    if (isInit && h) faceStep(*h, targetToGive, "no hay objetivo para dar");
 }
 
 // --- scare ----------------------------------------------------------------------------------

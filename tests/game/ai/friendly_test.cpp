@@ -131,5 +131,33 @@ TEST_F(Caretaker, OnThreeDevicesTheTalkIsTheTalkersAloneAndHisRoundsAgree) {
         EXPECT_LT(glm::length(where(i) - where(0)), 0.3f) << i;
 }
 
+TEST_F(Caretaker, NoIdleTimeKeepsHimSeatedAndAnUnreachableWaypointSendsHimBackAtOnce) {
+    ASSERT_TRUE(room.startOffline()) << room.content.error;
+    ASSERT_TRUE(room.runUntil([&] { return state() == "idle"; }, 5));
+    room.on(0, [&](test::Side& s) {
+        s.get<Idle>("/Caretaker/States/Idle")->timeIdle = 0;
+        hub().SetState(Values{hub().StateId("idle")}, false, true);
+    });
+    room.run(30);
+    EXPECT_EQ(state(), "idle") << "for ever";
+
+    room.on(0, [&](test::Side& s) {
+        s.find("/CaretakerWalk/Window")->transform().setPosition(Vec3(-10, 40, 2)); // far above the mesh
+        hub().SetState(Values{hub().StateId("patrol"), 1}, false, false);
+    });
+    room.run(0.1);
+    EXPECT_EQ(state(), "idle");
+}
+
+TEST_F(Caretaker, ATalkWhosePlayerLeavesTheRoomEndsInIdle) {
+    ASSERT_TRUE(room.startOnline({"ana#01", "ben#02"})) << room.content.error;
+    ASSERT_TRUE(room.runUntil([&] { return state(0) == "idle"; }, 6));
+    room.on(0, [](test::Side& s) { s.get<FriendlyTrade>(kCaretaker)->EnterLocalState("talk", "ben#02"); });
+    room.run(0.3);
+    ASSERT_EQ(state(0), "talk");
+    room.leave(1);
+    EXPECT_TRUE(room.runUntil([&] { return state(0) == "idle"; }, 5)) << state(0);
+}
+
 } // namespace
 } // namespace qf
