@@ -115,7 +115,12 @@ Routine Edges::Edge(bool fromFront) {
     const std::string me = localName();
     if (controlador* c = localController()) c->fuerzaRootPosition = fuerzaAnim;
     setAccion(me, kClimb);
-    co_await seconds(0.9f);
+    // The eyes stay at standing height on the body, so the view is carried over the wall with
+    // it: up above the top, then down the far side, in the climb's own 0.9 s.
+    if (cam* look = camera()) look->ChangePosCam({0, 0.55f, -0.15f}, 0.4f);
+    co_await seconds(0.45f);
+    if (cam* look = camera()) look->ChangePosCam({0, 0.05f, -0.15f}, 0.45f);
+    co_await seconds(0.45f);
     setAccion(me, 0);
     co_await seconds(0.5f);
     stopPlacing(owner, false);

@@ -17,7 +17,8 @@ void PushTrackEnd::describe(Schema<PushTrackEnd>& s) {
 
 bool PushTrackEnd::contains(Vec3 point) const {
     const Vec3 local = inverse(transform().rotation()) * (point - transform().position()) - center;
-    return std::fabs(local.x) <= size.x / 2 && std::fabs(local.y) <= size.y / 2 && std::fabs(local.z) <= size.z / 2;
+    return std::fabs(local.x) <= size.x / 2 && std::fabs(local.y) <= size.y / 2 &&
+           std::fabs(local.z) <= size.z / 2;
 }
 
 void PushTrackEnd::onFrame() {

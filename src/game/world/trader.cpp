@@ -82,7 +82,8 @@ void Talking::onStart() {
 }
 
 void Talking::onEnable() {
-    if (ManageEvent* hub = ManageEvent::eventos()) hub->CloseDialog.subscribe(this, &Talking::LeaveInteraction);
+    if (ManageEvent* hub = ManageEvent::eventos())
+        hub->CloseDialog.subscribe(this, &Talking::LeaveInteraction);
 }
 
 void Talking::onDisable() {
@@ -93,7 +94,8 @@ void Talking::onDisable() {
 controlador* Talking::localController() {
     if (!control) {
         ManageGame* mg = game();
-        if (Object* avatar = mg ? mg->jugador.get() : nullptr) control = Ref<controlador>(avatar->get<controlador>());
+        if (Object* avatar = mg ? mg->jugador.get() : nullptr)
+            control = Ref<controlador>(avatar->get<controlador>());
     }
     return control.get();
 }
@@ -121,8 +123,8 @@ std::string Talking::busyText(const std::string& talker) const {
 std::string Talking::shortfallText() const {
     if (FindItem.empty()) return "";
     const std::string what = item && !item->descripcion.empty() ? localized(item->descripcion) : "";
-    return localized(FindItem) + " <color=#00ffffff>" + std::to_string(amountObjectNeeded - actualAmount) + " " +
-           what + "</color>";
+    return localized(FindItem) + " <color=#00ffffff>" + std::to_string(amountObjectNeeded - actualAmount) +
+           " " + what + "</color>";
 }
 
 void Talking::showBusy(const std::string& talker) const {
@@ -309,13 +311,15 @@ void Talking::Posicionar(net::Target target) {
 
 void Talking::PosicionarJugadorRpc(const std::string&) {
     ManageGame* mg = game();
-    if (PosHelper* helper = posHelper.get(); helper && mg && mg->jugador) helper->Posicionar(*mg->jugador, false, true);
+    if (PosHelper* helper = posHelper.get(); helper && mg && mg->jugador)
+        helper->Posicionar(*mg->jugador, false, true);
 }
 
 void Talking::PosicionarJugadorRpcClone(const std::string& who) {
     ManageGame* mg = game();
     Transform* avatar = mg ? mg->GetPlayerByName(who) : nullptr;
-    if (PosHelper* helper = posHelper.get(); helper && avatar) helper->Posicionar(avatar->object(), true, true);
+    if (PosHelper* helper = posHelper.get(); helper && avatar)
+        helper->Posicionar(avatar->object(), true, true);
 }
 
 void Talking::PlayerLeft(const std::string& playerName) {

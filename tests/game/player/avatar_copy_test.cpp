@@ -176,7 +176,7 @@ TEST_F(GroundRoom, TheCopyTurnsTheShortWayHoldsStillInARootMotionAndLandsByItsFa
     AnimatorComponent* copyAnim = copy->get<AnimatorComponent>();
     {
         DeviceScope scope(*peers[1]->device);
-        copyAnim->setInteger("accion", 7);
+        copyAnim->setInteger("accion", 8); // a code with no state of its own: the generic action
     }
     world.run(0.5);
     ASSERT_FALSE(copy->get<controlador>()->transmitir);

@@ -134,7 +134,8 @@ void giveBarrel(Hideouts& h, size_t i) {
         ItemPickup* barrel = s.get<ItemPickup>(i == 0 ? "/Items/Barrel" : "/Barrel" + std::to_string(i + 1));
         if (barrel) barrel->Interactuar();
     });
-    h.runUntil([&] { return h.on(i, [](Side& s) { return s.mg->dataBaseIv->GetObjFromList(13)->amount > 0; }); }, 5);
+    h.runUntil(
+        [&] { return h.on(i, [](Side& s) { return s.mg->dataBaseIv->GetObjFromList(13)->amount > 0; }); }, 5);
     h.on(i, [](Side& s) {
         if (ItemControl* icon = s.mg->iv->GetItemControl(13)) s.mg->iv->SelectItem(*icon, true);
     });
@@ -179,14 +180,15 @@ const std::vector<Member>& members() {
              auto* e = s.get<Edges>("/Ledge");
              return fmt::format("disponible {}", e->disponible);
          },
-         "Yard", [](Side& s) { s.get<Edges>("/Ledge")->Interactuar(false); }, nullptr, nullptr, nullptr, true},
+         "Yard", [](Side& s) { s.get<Edges>("/Ledge")->Interactuar(false); }, nullptr, nullptr, nullptr,
+         true},
         // Pulling the stick back lets go of the wardrobe.
         {"Push", "/Cabinet", "IEnterPushclone", 0.2, 0.35, false, nullptr, Thumbs{{0, -1}, 0}, "IEnterPush",
          [](Side& s) {
              auto* p = s.get<push>("/Cabinet");
-             return fmt::format("disponible {} pushing {} complete {} shown {} layer {} icon {}", p->disponible,
-                                p->enterPush, p->completePush, p->pickup->activeSelf(), p->pickup->layer(),
-                                p->icon->activeSelf());
+             return fmt::format("disponible {} pushing {} complete {} shown {} layer {} icon {}",
+                                p->disponible, p->enterPush, p->completePush, p->pickup->activeSelf(),
+                                p->pickup->layer(), p->icon->activeSelf());
          },
          "Yard"},
         // One part laid down: the bench is taken and freed within the one message.
@@ -305,7 +307,8 @@ struct Shared : ::testing::TestWithParam<std::tuple<size_t, Case>> {
                         // A late claim may complete the object within the message itself.
                         if (seen.claimedBy[i].empty() && !p->owner.empty()) seen.claimedBy[i] = p->owner;
                         if (seen.claimedBy[i].empty() && seen.completions[i] > 0) seen.claimedBy[i] = kAtOnce;
-                        if (seen.claimedBy[i].empty() && m.reached && m.reached(s)) seen.claimedBy[i] = kAtOnce;
+                        if (seen.claimedBy[i].empty() && m.reached && m.reached(s))
+                            seen.claimedBy[i] = kAtOnce;
                         if (seen.claimedBy[i].empty() || seen.claimedBy[i] == s.mg->playerName) return;
                         seen.played[i] = p->isRoutineRunning(m.mirrorRoutine);
                     });

@@ -66,11 +66,13 @@ struct Yard : ::testing::Test {
         const int before = on(i, [&](Side& s) { return s.mg->dataBaseIv->GetObjFromList(item)->amount; });
         on(i, [&](Side& s) { s.get<ItemPickup>(path)->Interactuar(); });
         ASSERT_TRUE(h.runUntil(
-            [&] { return on(i, [&](Side& s) { return s.mg->dataBaseIv->GetObjFromList(item)->amount > before; }); },
+            [&] {
+                return on(i,
+                          [&](Side& s) { return s.mg->dataBaseIv->GetObjFromList(item)->amount > before; });
+            },
             5))
             << path << " was never picked up";
-        if (select)
-            on(i, [&](Side& s) { s.mg->iv->SelectItem(*s.mg->iv->GetItemControl(item), true); });
+        if (select) on(i, [&](Side& s) { s.mg->iv->SelectItem(*s.mg->iv->GetItemControl(item), true); });
     }
     int carried(size_t i, int item) {
         return on(i, [&](Side& s) { return s.mg->dataBaseIv->GetObjFromList(item)->amount; });
@@ -173,7 +175,8 @@ TEST_F(Yard, TheClimbStartsOnlyForAFreePlayerFacingTheWallWhoRunsOrPushesTowards
             return (c.side > 0 ? e->front : e->back).get();
         });
         EXPECT_EQ(point, expected) << "the climb started from the wrong side";
-        ASSERT_TRUE(h.runUntil([&] { return on(0, [](Side& s) { return s.get<Edges>("/Ledge")->owner.empty(); }); }, 10));
+        ASSERT_TRUE(h.runUntil(
+            [&] { return on(0, [](Side& s) { return s.get<Edges>("/Ledge")->owner.empty(); }); }, 10));
         h.run(0.5);
     }
 }
@@ -182,12 +185,15 @@ TEST_F(Yard, AClimbCarriesThePlayerOverTheWallAndGivesTheWallAndThePlayerBack) {
     start();
     standAt(kWall + Vec3(0, 0, -1.0f), 0);
     thumbs().stick = {0, 1};
-    ASSERT_TRUE(h.runUntil([&] { return on(0, [](Side& s) { return !s.get<Edges>("/Ledge")->owner.empty(); }); }, 2));
+    ASSERT_TRUE(
+        h.runUntil([&] { return on(0, [](Side& s) { return !s.get<Edges>("/Ledge")->owner.empty(); }); }, 2));
     thumbs().stick = Vec2(0);
     const bool wallOffDuringClimb = h.runUntil(
-        [&] { return on(0, [](Side& s) { return !s.find("/Ledge/Wall")->get<BoxCollider>()->enabled(); }); }, 2);
+        [&] { return on(0, [](Side& s) { return !s.find("/Ledge/Wall")->get<BoxCollider>()->enabled(); }); },
+        2);
     EXPECT_TRUE(wallOffDuringClimb);
-    ASSERT_TRUE(h.runUntil([&] { return on(0, [](Side& s) { return s.get<Edges>("/Ledge")->owner.empty(); }); }, 10));
+    ASSERT_TRUE(
+        h.runUntil([&] { return on(0, [](Side& s) { return s.get<Edges>("/Ledge")->owner.empty(); }); }, 10));
     h.run(0.5);
     const Vec3 at = on(0, [&](Side&) { return avatar().transform().position(); });
     EXPECT_GT(at.z, kWall.z + 0.2f) << "the player did not get over the wall";
@@ -219,7 +225,9 @@ TEST_F(Yard, WithTheCheckStoppedOrTheWallBlockedNobodyClimbsUntilItIsAllowedAgai
 
 // The wardrobe stands at (5.4, 0, 0.8) and is pushed along +x; its stand point is 0.95 behind it.
 struct Push : Yard {
-    push& cabinet(size_t i = 0) { return *on(i, [](Side& s) { return s.get<push>("/Cabinet"); }); }
+    push& cabinet(size_t i = 0) {
+        return *on(i, [](Side& s) { return s.get<push>("/Cabinet"); });
+    }
     /// Taps the wardrobe from its stand point and waits for the push to begin.
     void startPushing(size_t i = 0) {
         standAt({4.45f, 0.05f, 0.8f}, 90, i);
@@ -265,7 +273,8 @@ TEST_F(Push, LettingGoEarlyGivesTheWardrobesBodyBackAndItCanBePushedAgain) {
     h.run(0.5);
     EXPECT_TRUE(free());
     on(0, [&](Side& s) {
-        EXPECT_TRUE(s.find("/Cabinet/Cabinet")->get<BoxCollider>()->enabled()) << "the body was not given back";
+        EXPECT_TRUE(s.find("/Cabinet/Cabinet")->get<BoxCollider>()->enabled())
+            << "the body was not given back";
         EXPECT_TRUE(cabinet().icon->activeSelf());
         EXPECT_EQ(cabinet().pickup->layer(), 10);
         EXPECT_EQ(cabinet().owner, "");
@@ -333,7 +342,8 @@ TEST_F(Yard, ThreePartsLaidOneByOneCompleteTheBenchOnceOnEveryDevice) {
         BuildWeapon* b = benchOn(i);
         EXPECT_EQ(b->owner, "") << "the bench stayed taken after a part";
         EXPECT_TRUE(b->objetToCraft[0].found && b->objetToCraft[1].found && !b->objetToCraft[2].found);
-        EXPECT_TRUE(on(i, [&](Side&) { return b->objetToCraft[1].objeto->activeSelf() && b->icon->activeSelf(); }));
+        EXPECT_TRUE(
+            on(i, [&](Side&) { return b->objetToCraft[1].objeto->activeSelf() && b->icon->activeSelf(); }));
         EXPECT_FALSE(on(i, [](Side& s) { return s.find("/Rewards/Shotgun")->activeSelf(); }));
     }
     EXPECT_EQ(carried(0, 13), 0);
@@ -364,7 +374,8 @@ TEST_F(Yard, OnlineAloneAPartStillGoesThroughTheRoomBeforeItLies) {
     EXPECT_FALSE(on(0, [](Side& s) { return s.get<BuildWeapon>("/Bench")->objetToCraft[0].found; }));
     EXPECT_TRUE(on(0, [](Side& s) { return s.mg->iv->GetItemControl(13)->lockByMision; }));
     ASSERT_TRUE(h.runUntil(
-        [&] { return on(0, [](Side& s) { return s.get<BuildWeapon>("/Bench")->objetToCraft[0].found; }); }, 2));
+        [&] { return on(0, [](Side& s) { return s.get<BuildWeapon>("/Bench")->objetToCraft[0].found; }); },
+        2));
     EXPECT_EQ(carried(0, 13), 0);
 }
 
