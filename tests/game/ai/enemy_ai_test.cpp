@@ -73,6 +73,7 @@ TEST_F(Wing, PatrolsThroughTheShutDoorOverTheCrateAndUpTheStairs) {
         },
         120);
     EXPECT_TRUE(landed) << room.describe();
+    RecordProperty("landing_reached_at_s", static_cast<int>(here([&] { return enemy().now(); })));
     EXPECT_TRUE(kicked) << "the shut door was never kicked";
     EXPECT_FALSE(doorOpenBeforeKick);
     EXPECT_TRUE(here([&] { return room.sides[0].get<Door>("/WingDoor/Hinge")->isOpen; }));
