@@ -5,12 +5,15 @@
 #include "game/ai/enemy_ai.hpp"
 #include "game/ai/enemy_health.hpp"
 #include "game/ai/enemy_model.hpp"
+#include "game/ai/head_look.hpp"
 #include "game/ai/hideplace.hpp"
 #include "game/ai/listen.hpp"
 #include "game/ai/navigation_steering.hpp"
+#include "game/ai/npc_stand.hpp"
 #include "game/ai/obstacles.hpp"
 #include "game/ai/patrol_states.hpp"
 #include "game/ai/senses.hpp"
+#include "game/ai/sound_pack.hpp"
 #include "game/core/animated_texture_uvs.hpp"
 #include "game/core/camera_shake.hpp"
 #include "game/core/eventos.hpp"
@@ -215,6 +218,10 @@ void registerAiTypes(TypeRegistry& r) {
     r.add<CrawlObstacle>("CrawlObstacle");
     r.add<ManageAI>("ManageAI");
     r.add<AgentPos>("AgentPos");
+    r.add<SetPositionNpc>("SetPositionNpc");
+    r.add<PosHelperNpc>("PosHelperNpc");
+    r.add<SoundNpc>("SoundNpc");
+    r.add<LookAtTarget>("LookAtTarget");
 }
 
 void registerWorldTypes(TypeRegistry& r) {
