@@ -6,6 +6,7 @@
 #include "engine/scene/transform.hpp"
 #include "game/ai/ai_states.hpp"
 #include "game/ai/enemy_ai.hpp"
+#include "game/ai/enemy_model.hpp"
 #include "game/ai/enemy_room.hpp"
 #include "game/ai/listen.hpp"
 #include "game/ai/obstacles.hpp"
@@ -197,6 +198,53 @@ TEST_F(Wing, BlindWhileThePlayerHidesAndSeesAgainAfter) {
         return 0;
     });
     EXPECT_TRUE(room.runUntil([&] { return !room.view(0).owner.empty(); }, 0.5)) << room.describe();
+}
+
+TEST(Waypoints, PicksTheAvailableOnesInTurnAndAnIdMakesOneAvailableAgain) {
+    Waypoints w;
+    w.waypoints = {{{}, true, 10, 2, 0.5f}, {{}, false, 20, 2, 0.5f}, {{}, true, 30, 1.5f, 1.2f}};
+    std::vector<int> picked;
+    for (int i = 0; i < 4; ++i)
+        picked.push_back(w.GetWaypoint(false)->idPoint);
+    EXPECT_EQ(picked, (std::vector<int>{10, 30, 10, 30}));
+    float stop = -1, speed = -1;
+    ASSERT_NE(w.GetWaypointById(stop, speed, 20), nullptr);
+    EXPECT_TRUE(w.waypoints[1].disponible);
+    EXPECT_EQ(w.GetWaypointById(stop, speed, 30)->speed, 1.2f);
+    EXPECT_EQ(stop, 1.5f);
+    EXPECT_EQ(w.GetWaypointById(stop, speed, -1), nullptr);
+    EXPECT_EQ(stop, 0.0f);
+    EXPECT_EQ(w.GetWaypointById(stop, speed, 99), nullptr);
+    // Fewer than two, or none available: nothing to pick.
+    Waypoints one;
+    one.waypoints = {{{}, true, 1, 2, 0.5f}};
+    EXPECT_EQ(one.GetWaypoint(false), nullptr);
+    Waypoints none;
+    none.waypoints = {{{}, false, 1, 2, 0.5f}, {{}, false, 2, 2, 0.5f}};
+    EXPECT_EQ(none.GetWaypoint(false), nullptr);
+}
+
+TEST_F(Wing, OnlyTheChosenEnemyKindIsShown) {
+    here([&] {
+        Scene& scene = enemy().scene();
+        Object& a = scene.create("KindZero");
+        Object& b = scene.create("KindOne");
+        a.setActive(false);
+        b.setActive(false);
+        ManageAI& ai = *room.sides[0].get<ManageAI>("/Game");
+        ai.enemies = {{0, {Ref<Object>(a)}}, {1, {Ref<Object>(b), Ref<Object>()}}};
+        struct Case {
+            int chosen;
+            bool zero, one;
+        };
+        for (Case c : {Case{7, false, false}, Case{1, false, true}}) {
+            room.sides[0].mg->EnemigoID = c.chosen;
+            ai.SetActiveEnemy();
+            EXPECT_EQ(a.activeSelf(), c.zero) << c.chosen;
+            EXPECT_EQ(b.activeSelf(), c.one) << c.chosen;
+        }
+        return 0;
+    });
 }
 
 } // namespace
