@@ -131,6 +131,33 @@ TEST_F(Wing, GoesToWhereAThrownBottleBreaksThenRestsAgain) {
     ASSERT_TRUE(room.runUntil([&] { return state() == "idle"; }, 1.5)) << room.describe();
 }
 
+TEST_F(Wing, ASecondNoiseWhileListeningStartsTheWalkAgainAndTheSightIsGivenBack) {
+    holdIdle();
+    auto* eyes = room.sides[0].get<Vision>("/Stalker");
+    const float normal = eyes->Distance;
+    auto noiseAt = [&](Vec3 p) {
+        here([&] {
+            Object& n = enemy().scene().create("Noise");
+            n.transform().setPosition(p);
+            ManageEvent::eventos()->soundPos.raise(n.transform());
+            enemy().scene().destroy(n);
+            return 0;
+        });
+    };
+    noiseAt({4.0f, 0.5f, 3.0f});
+    ASSERT_TRUE(room.runUntil([&] { return state() == "listen"; }, 1)) << room.describe();
+    EXPECT_EQ(eyes->Distance, 9.0f);
+    room.run(0.3);
+    noiseAt({3.6f, 0.5f, 1.0f});
+    room.run(0.2);
+    EXPECT_EQ(state(), "listen");
+    EXPECT_NEAR(here([&] { return enemy().targetPosition().x; }), 3.6f, 0.3f) << "walks to the second noise";
+    EXPECT_EQ(eyes->Distance, 9.0f);
+    // Back at rest the sight is what it was before either noise.
+    ASSERT_TRUE(room.runUntil([&] { return state() == "idle"; }, 20)) << room.describe();
+    EXPECT_EQ(eyes->Distance, normal);
+}
+
 TEST_F(Wing, HearsAShotWithinEightUnitsOnly) {
     holdIdle();
     here([&] { // sight would find the shooter once the listen widens it
