@@ -160,6 +160,8 @@ bool EnemyHideouts::start(const std::vector<std::string>& names, const EnemySetu
         DeviceScope scope(*s.device);
         addEnemy(s, setup);
     }
+    for (size_t i : setup.unseen)
+        unseen(i);
     run(0.2);
     for (size_t i = 0; i < sides.size(); ++i)
         if (!enemy(i).hub) return false;

@@ -71,8 +71,7 @@ TEST(EnemyKill, EachKillPlaysOnTheVictimWhoRevivesAndPlaysOn) {
 
 TEST(EnemyKill, OnlineTheVictimLosesItsControlsUntilTheReviveAndTheOthersKeepTheirs) {
     EnemyHideouts room;
-    ASSERT_TRUE(room.start({"ana", "bo"}, {.kills = {2}})) << room.content.error;
-    room.unseen(0);
+    ASSERT_TRUE(room.start({"ana", "bo"}, {.kills = {2}, .unseen = {0}})) << room.content.error;
     room.placePlayer(1, {2.6f, 0.05f, 0.8f}, 90);
     ASSERT_TRUE(room.runUntilState("fatality", 20, "bo")) << room.enemy(0).state();
     std::string why;
@@ -99,9 +98,10 @@ TEST(EnemyKill, TheHuntedPlayerLeavingMidChaseOrMidKillFreesTheEnemy) {
     for (const char* when : {"attack", "fatality"}) {
         SCOPED_TRACE(when);
         EnemyHideouts room;
-        ASSERT_TRUE(room.start({"ana", "bo", "cy"})) << room.content.error;
-        room.unseen(0);
-        room.unseen(2);
+        ASSERT_TRUE(room.start({"ana", "bo", "cy"}, {.unseen = {0, 2}})) << room.content.error;
+        // The others stand out of the way: a copy between the enemy and bo would hide him.
+        room.placePlayer(0, {0.4f, 0.05f, 3.0f});
+        room.placePlayer(2, {0.4f, 0.05f, 2.4f});
         room.placePlayer(1, {2.6f, 0.05f, 0.8f}, 90);
         ASSERT_TRUE(room.runUntilState(when, 20, "bo")) << room.enemy(0).state();
         if (std::string(when) == "fatality")

@@ -60,10 +60,7 @@ TEST(EnemySearch, APlayerSeenHidingIsPulledOutOnEveryDevice) {
     for (const PlaceCase& c : kPlaces) {
         SCOPED_TRACE(c.name);
         EnemyHideouts room;
-        ASSERT_TRUE(room.start({"ana", "bo", "cy"}, {.at = {4.3f, 0, 0.6f}})) << room.content.error;
-        // Only bo is in the enemy's sight.
-        room.unseen(0);
-        room.unseen(2);
+        ASSERT_TRUE(room.start({"ana", "bo", "cy"}, {.unseen = {0, 2}})) << room.content.error;
         room.placePlayer(1, {3.0f, 0.05f, 3.0f});
         ASSERT_TRUE(room.runUntilState("attack", 10, "bo"));
         room.on(1, [&](Side& s) {
