@@ -39,34 +39,37 @@ struct KillCase {
 const KillCase kKills[] = {{1, 4, 12}, {2, 14, 13}, {3, 15, 14}, {4, 4, 29}};
 
 TEST(EnemyKill, EachKillPlaysOnTheVictimWhoRevivesAndPlaysOn) {
-    for (const KillCase& k : kKills) {
-        SCOPED_TRACE(k.kind);
-        EnemyHideouts room;
-        ASSERT_TRUE(room.start({}, {.kills = {k.kind}})) << room.content.error;
-        room.placePlayer(0, {2.6f, 0.05f, 0.8f}, 90);
-        ASSERT_TRUE(room.runUntilState("attack", 10));
-        ASSERT_TRUE(room.runUntilState("fatality", 20)) << room.enemy(0).state();
-        EnemyView enemy = room.enemy(0);
-        Side& me = room.sides[0];
-        playerHealth* ph = me.mg->ph.get();
-        ASSERT_TRUE(room.runUntil([&] { return ph->muerto; }, 10));
-        EXPECT_EQ(enemy.hub->anim->getInteger("accion"), k.enemyCode);
-        EXPECT_EQ(localPlayer(me)->anim->getInteger("accion"), k.playerCode);
-        EXPECT_TRUE(enemy.kills->isKillingPlayer);
-        EXPECT_FALSE(hudShown(me));
-        ASSERT_TRUE(room.runUntilState("idle", 15));
-        EXPECT_FALSE(enemy.kills->isKillingPlayer);
-        EXPECT_EQ(enemy.hub->owner, "");
+    for (int enemyKind : {0, 1})
+        for (const KillCase& k : kKills) {
+            SCOPED_TRACE(std::to_string(k.kind) +
+                         (enemyKind == 0 ? " by the spirit" : " by the second enemy"));
+            EnemyHideouts room;
+            ASSERT_TRUE(room.start({}, {.kills = {k.kind}, .attackClass = enemyKind})) << room.content.error;
+            room.placePlayer(0, {2.6f, 0.05f, 0.8f}, 90);
+            ASSERT_TRUE(room.runUntilState("attack", 10));
+            EXPECT_TRUE(room.enemy(0).hub->anim->getBool(enemyKind == 0 ? "attack" : "alert"));
+            ASSERT_TRUE(room.runUntilState("fatality", 20)) << room.enemy(0).state();
+            EnemyView enemy = room.enemy(0);
+            Side& me = room.sides[0];
+            playerHealth* ph = me.mg->ph.get();
+            ASSERT_TRUE(room.runUntil([&] { return ph->muerto; }, 10));
+            EXPECT_EQ(enemy.hub->anim->getInteger("accion"), k.enemyCode);
+            EXPECT_EQ(localPlayer(me)->anim->getInteger("accion"), k.playerCode);
+            EXPECT_TRUE(enemy.kills->isKillingPlayer);
+            EXPECT_FALSE(hudShown(me));
+            ASSERT_TRUE(room.runUntilState("idle", 15));
+            EXPECT_FALSE(enemy.kills->isKillingPlayer);
+            EXPECT_EQ(enemy.hub->owner, "");
 
-        room.on(0, [&](Side&) { ph->CheckRevive(); });
-        ASSERT_TRUE(room.runUntil([&] { return !ph->muerto; }, 12));
-        controlador* c = localPlayer(me);
-        EXPECT_FALSE(c->haciendo);
-        EXPECT_FALSE(me.mg->inputMobile->block);
-        EXPECT_TRUE(hudShown(me));
-        // Playing on: the enemy, which saw nothing while the player was dead, finds them again.
-        EXPECT_TRUE(room.runUntilState("attack", 10, me.nickname));
-    }
+            room.on(0, [&](Side&) { ph->CheckRevive(); });
+            ASSERT_TRUE(room.runUntil([&] { return !ph->muerto; }, 12));
+            controlador* c = localPlayer(me);
+            EXPECT_FALSE(c->haciendo);
+            EXPECT_FALSE(me.mg->inputMobile->block);
+            EXPECT_TRUE(hudShown(me));
+            // Playing on: the enemy, which saw nothing while the player was dead, finds them again.
+            EXPECT_TRUE(room.runUntilState("attack", 10, me.nickname));
+        }
 }
 
 TEST(EnemyKill, OnlineTheVictimLosesItsControlsUntilTheReviveAndTheOthersKeepTheirs) {

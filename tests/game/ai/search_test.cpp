@@ -57,40 +57,43 @@ TEST(EnemySearch, EmptyBedAndLockerAreSearchedAndFreedThenTheEnemyPatrols) {
 }
 
 TEST(EnemySearch, APlayerSeenHidingIsPulledOutOnEveryDevice) {
-    for (const PlaceCase& c : kPlaces) {
-        SCOPED_TRACE(c.name);
-        EnemyHideouts room;
-        ASSERT_TRUE(room.start({"ana", "bo", "cy"}, {.unseen = {0, 2}})) << room.content.error;
-        room.placePlayer(1, {3.0f, 0.05f, 3.0f});
-        ASSERT_TRUE(room.runUntilState("attack", 10, "bo"));
-        room.on(1, [&](Side& s) {
-            if (c.id == 1)
-                room.locker(1)->Interactuar();
-            else
-                room.bedOf(1)->Interactuar();
-            (void)s;
-        });
-        ASSERT_TRUE(room.runUntilState("searchhideplace", 10));
-        EXPECT_TRUE(room.enemy(0).hub->anim->getBool("alert"));
-        bool pulled = false;
-        ASSERT_TRUE(room.runUntil(
-            [&] {
-                for (Side& s : room.sides)
-                    pulled = pulled || placeOf(s, c)->isExitByEnemy;
-                return pulled && room.enemy(1).state() != "searchhideplace";
-            },
-            30));
-        room.run(5);
-        for (size_t i = 0; i < room.sides.size(); ++i) {
-            SCOPED_TRACE(room.sides[i].nickname);
-            HidingPlace* place = placeOf(room.sides[i], c);
-            EXPECT_EQ(place->owner, "");
-            EXPECT_FALSE(place->block);
-            EXPECT_FALSE(room.enemy(i).scan->isInteracting);
+    for (int enemyKind : {0, 1})
+        for (const PlaceCase& c : kPlaces) {
+            SCOPED_TRACE(std::string(c.name) + (enemyKind == 0 ? " by the spirit" : " by the second enemy"));
+            EnemyHideouts room;
+            ASSERT_TRUE(room.start({"ana", "bo", "cy"}, {.attackClass = enemyKind, .unseen = {0, 2}}))
+                << room.content.error;
+            room.placePlayer(1, {3.0f, 0.05f, 3.0f});
+            ASSERT_TRUE(room.runUntilState("attack", 10, "bo"));
+            room.on(1, [&](Side& s) {
+                if (c.id == 1)
+                    room.locker(1)->Interactuar();
+                else
+                    room.bedOf(1)->Interactuar();
+                (void)s;
+            });
+            ASSERT_TRUE(room.runUntilState("searchhideplace", 10));
+            for (size_t i = 0; i < room.sides.size(); ++i)
+                EXPECT_TRUE(room.enemy(i).hub->anim->getBool("alert"));
+            bool pulled = false;
+            ASSERT_TRUE(room.runUntil(
+                [&] {
+                    for (Side& s : room.sides)
+                        pulled = pulled || placeOf(s, c)->isExitByEnemy;
+                    return pulled && room.enemy(1).state() != "searchhideplace";
+                },
+                30));
+            room.run(5);
+            for (size_t i = 0; i < room.sides.size(); ++i) {
+                SCOPED_TRACE(room.sides[i].nickname);
+                HidingPlace* place = placeOf(room.sides[i], c);
+                EXPECT_EQ(place->owner, "");
+                EXPECT_FALSE(place->block);
+                EXPECT_FALSE(room.enemy(i).scan->isInteracting);
+            }
+            std::string why;
+            EXPECT_TRUE(room.agree(why)) << why;
         }
-        std::string why;
-        EXPECT_TRUE(room.agree(why)) << why;
-    }
 }
 
 TEST(EnemySearch, TheHiddenPlayerLeavingMidSearchEndsItAndFreesThePlace) {
