@@ -200,5 +200,35 @@ TEST(EnemyKill, BadStateParametersAreLoggedAndTheEnemyGoesOn) {
     }
 }
 
+TEST(EnemyKill, AKillMessageLaterThanItsLimitOnlyPutsTheVictimsCopyBack) {
+    // The second kill's limit is 2.5 s.
+    for (auto [delay, mirrored] : {std::pair{1.9, true}, std::pair{2.8, false}}) {
+        SCOPED_TRACE(delay);
+        EnemyHideouts room;
+        ASSERT_TRUE(room.start({"ana", "bo"}, {.kills = {2}, .unseen = {0}})) << room.content.error;
+        room.placePlayer(0, {0.4f, 0.05f, 3.0f});
+        room.placePlayer(1, {2.6f, 0.05f, 0.8f}, 90);
+        room.delayLink(0, delay);
+        ASSERT_TRUE(room.runUntil([&] { return room.enemy(1).state() == "fatality"; }, 20));
+        bool copyKilled = false, killedOnAna = false;
+        room.runUntil(
+            [&] {
+                room.on(0, [&](Side& s) {
+                    if (Object* copy = s.copyOf("bo"))
+                        copyKilled = copyKilled || copy->get<controlador>()->anim->getInteger("accion") == 13;
+                });
+                killedOnAna = killedOnAna || room.enemy(0).kills->isKillingPlayer;
+                return room.enemy(1).state() == "idle" && room.enemy(0).state() == "idle";
+            },
+            30);
+        EXPECT_EQ(copyKilled, mirrored);
+        EXPECT_EQ(killedOnAna, mirrored);
+        room.delayLink(0, 0);
+        room.run(delay + 1);
+        std::string why;
+        EXPECT_TRUE(room.agree(why)) << why;
+    }
+}
+
 } // namespace
 } // namespace qf::test

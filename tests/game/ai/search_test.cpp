@@ -148,5 +148,43 @@ TEST(EnemySearch, SearchPositionsByIdAndByTheWayIn) {
     });
 }
 
+TEST(EnemySearch, ASearchMessageLaterThanItsLimitEndsTheSearchAtOnce) {
+    // A locker's search is played up to 1.8 s late, a bed's up to 2.8 s.
+    struct Late {
+        PlaceCase place;
+        double delay;
+        bool played;
+    };
+    const Late cases[] = {
+        {kPlaces[0], 1.2, true}, {kPlaces[0], 2.2, false}, {kPlaces[1], 2.2, true}, {kPlaces[1], 3.2, false}};
+    for (const Late& c : cases) {
+        SCOPED_TRACE(std::string(c.place.name) + " " + std::to_string(c.delay));
+        EnemyHideouts room;
+        ASSERT_TRUE(room.start({"ana", "bo"}, {.sees = false})) << room.content.error;
+        room.delayLink(1, c.delay);
+        room.on(0, [&](Side&) {
+            room.enemy(0).hub->SetState(Values{kSearch, c.place.id, false, 1}, false, false);
+        });
+        ASSERT_TRUE(room.runUntil([&] { return room.enemy(0).scan->isInteracting; }, 20));
+        double searchedOnBo = 0;
+        room.runUntil(
+            [&] {
+                if (room.enemy(1).scan->isInteracting) searchedOnBo += 1.0 / 60;
+                return !room.enemy(0).scan->isInteracting && !room.enemy(1).scan->isInteracting &&
+                       searchedOnBo + c.delay < 100 && room.enemy(1).state() != "searchhideplace";
+            },
+            30);
+        if (c.played)
+            EXPECT_GT(searchedOnBo, 1.0);
+        else
+            EXPECT_LT(searchedOnBo, 0.1);
+        EXPECT_FALSE(placeOf(room.sides[1], c.place)->block);
+        room.delayLink(1, 0);
+        room.run(c.delay + 1);
+        std::string why;
+        EXPECT_TRUE(room.agree(why)) << why;
+    }
+}
+
 } // namespace
 } // namespace qf::test
