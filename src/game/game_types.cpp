@@ -6,6 +6,7 @@
 #include "game/ai/enemy_ai.hpp"
 #include "game/ai/enemy_health.hpp"
 #include "game/ai/enemy_model.hpp"
+#include "game/ai/friendly.hpp"
 #include "game/ai/head_look.hpp"
 #include "game/ai/hideplace.hpp"
 #include "game/ai/kills.hpp"
@@ -67,6 +68,8 @@
 #include "game/world/bed.hpp"
 #include "game/world/door.hpp"
 #include "game/world/drawer.hpp"
+#include "game/world/edge_vault.hpp"
+#include "game/world/edge_vault_zone.hpp"
 #include "game/world/exit.hpp"
 #include "game/world/hold_out.hpp"
 #include "game/world/item_use_spot.hpp"
@@ -78,9 +81,14 @@
 #include "game/world/missions.hpp"
 #include "game/world/objective_arrow.hpp"
 #include "game/world/obstacle.hpp"
+#include "game/world/pushable.hpp"
+#include "game/world/pushable_track_end.hpp"
 #include "game/world/rewarded_hint.hpp"
 #include "game/world/simple_acts.hpp"
+#include "game/world/trader.hpp"
+#include "game/world/trader_stand_in.hpp"
 #include "game/world/wake_up.hpp"
+#include "game/world/weapon_bench.hpp"
 #include "services/rooms/rooms_types.hpp"
 
 namespace qf {
@@ -230,6 +238,12 @@ void registerAiTypes(TypeRegistry& r) {
     r.add<PosHelperNpc>("PosHelperNpc");
     r.add<SoundNpc>("SoundNpc");
     r.add<LookAtTarget>("LookAtTarget");
+    r.add<Wait, StateController>("Wait");
+    r.add<Idle, StateController>("Idle");
+    r.add<Patrol, StateController>("Patrol");
+    r.add<Talk, StateController>("Talk");
+    r.add<Give, StateController>("Give");
+    r.add<Scare, StateController>("Scare");
     r.add<Stunned, StateController>("Stunned");
     r.add<SearchHidePlace, StateController>("SearchHidePlace");
     r.add<ChaseState, StateController>("ChaseState");
@@ -267,6 +281,14 @@ void registerWorldTypes(TypeRegistry& r) {
     r.add<BreakWood, ItemUseSpot>("BreakWood");
     r.add<cutChain, ItemUseSpot>("cutChain");
     r.add<palanca, SharedInteractable>("palanca");
+    r.add<Edges, SharedInteractable>("Edges");
+    r.add<EdgeZone>("EdgeZone");
+    r.add<push, SharedInteractable>("push");
+    r.add<PushHandle>("PushHandle");
+    r.add<PushTrackEnd>("PushTrackEnd");
+    r.add<BuildWeapon, PickupObj>("BuildWeapon");
+    r.add<Talking, PickupObj>("Talking");
+    r.add<TraderStandIn>("TraderStandIn");
     r.add<wakeup, PickupObj>("wakeup");
     r.add<scape, PickupObj>("scape");
     r.add<Resistir, PickupObj>("Resistir");

@@ -21,7 +21,8 @@ void StateController::describe(Schema<StateController>& s) {
 }
 
 AIController* StateController::hub() {
-    if (!AIController) AIController = object().get<::qf::AIController>();
+    // States may sit on children of the character, one object each.
+    if (!AIController) AIController = object().getInParent<::qf::AIController>();
     return AIController.get();
 }
 
@@ -40,6 +41,14 @@ bool StateController::paramFloat(const Values& parametros, size_t index, float& 
     }
     badParam(parametros, index);
     return false;
+}
+
+bool StateController::walkPaused(bool started) {
+    ::qf::AIController* h = hub();
+    if (!h) return true;
+    if (started && !h->killRunning() && !h->obstacleRunning() && !h->searchRunning()) return false;
+    h->easeLocomotion(0);
+    return true;
 }
 
 bool StateController::stunIfDown() {

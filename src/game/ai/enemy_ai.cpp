@@ -364,10 +364,12 @@ void AIController::onAnimatorMove() {
     const bool animAllows = ((info.hasTag("root") || info.hasTag("locomotion")) && !kill && !search) ||
                             (info.hasTag("kill") && kill) || (info.hasTag("hide") && search);
     if (!animAllows) return;
-    ag->move(a->deltaPosition() * fuerzaRootPosition);
+    // The animation's move is in the character's own frame.
+    const Quat facing = transform().rotation();
+    ag->move(facing * a->deltaPosition() * fuerzaRootPosition);
     if ((useRootRotation && !search && !obstacle) || (userRootRotationHideCheck && search) ||
         (kill && rootRotationKillPlayer))
-        transform().setRotation(a->deltaRotation() * transform().rotation());
+        transform().setRotation(facing * a->deltaRotation());
 }
 
 // --- animator helpers -----------------------------------------------------------------------

@@ -192,7 +192,7 @@ void ObstacleController::describe(Schema<ObstacleController>& s) {
 }
 
 void ObstacleController::onCreate() {
-    if (!AIController) AIController = object().get<::qf::AIController>();
+    if (!AIController) AIController = object().getInParent<::qf::AIController>();
     setEnabled(false); // the hub enables a handler when its obstacle is reached
 }
 

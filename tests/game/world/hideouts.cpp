@@ -46,8 +46,8 @@ bool HideoutsContent::build(Device& device, bool online) {
     DeviceScope scope(device);
     SaveLoad::state().multijugador = online;
     setTemplateSource(device, library.get());
-    Scene& scene = device.resetScene("Hideouts", catalog->indexOf("Hideouts"));
-    return catalog->build(scene, error);
+    Scene& built = device.resetScene(scene, catalog->indexOf(scene));
+    return catalog->build(built, error);
 }
 
 Object* Side::find(const std::string& path) const {

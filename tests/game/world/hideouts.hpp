@@ -49,6 +49,7 @@ struct HideoutsContent {
     std::unique_ptr<SceneFileCatalog> catalog;
     bool opened = false;
     std::string error;
+    std::string scene = "Hideouts"; // the room a test is played in
     /// Builds the proving room on the device; online, the device must be in a room already.
     bool build(Device& device, bool online);
 };
