@@ -244,7 +244,7 @@ const ChaseStyle& attackGrelvina::style() const {
     return kGrelvina;
 }
 
-void attackGrelvina::onStart() {
+void attackGrelvina::onCreate() {
     if (bindPlayerHide)
         if (ManageEvent* ev = ManageEvent::eventos())
             ev->CheckPlayerHide.subscribe(static_cast<ChaseState*>(this), &ChaseState::PlayerHide);

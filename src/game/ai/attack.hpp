@@ -83,7 +83,7 @@ public:
 
 protected:
     const ChaseStyle& style() const override;
-    void onStart() override;
+    void onCreate() override;
     void onDestroy() override;
 };
 

@@ -160,6 +160,8 @@ bool EnemyHideouts::start(const std::vector<std::string>& names, const EnemySetu
         DeviceScope scope(*s.device);
         addEnemy(s, setup);
     }
+    for (size_t i : setup.unseen)
+        unseen(i);
     run(0.2);
     for (size_t i = 0; i < sides.size(); ++i)
         if (!enemy(i).hub) return false;
@@ -265,13 +267,21 @@ void EnemyHideouts::addEnemy(Side& side, const EnemySetup& setup) {
     }
 
     std::vector<Ref<StateController>> states;
-    states.push_back(Ref<StateController>(addState<IdleSpirit>(e, kIdle, "idle")));
-    states.push_back(Ref<StateController>(addState<StateController>(e, kWait, "wait")));
-    states.push_back(Ref<StateController>(addState<PatrolSpirit>(e, kPatrol, "patrol")));
-    if (setup.attackClass == 0)
-        states.push_back(Ref<StateController>(addState<AttackSpirit>(e, kAttack, "attack")));
+    const bool spirit = setup.attackClass == 0;
+    if (spirit)
+        states.push_back(Ref<StateController>(addState<IdleSpirit>(e, kIdle, "idle")));
     else
-        states.push_back(Ref<StateController>(addState<attackGrelvina>(e, kAttack, "attack")));
+        states.push_back(Ref<StateController>(addState<IdleGrelvina>(e, kIdle, "idle")));
+    states.push_back(Ref<StateController>(addState<StateController>(e, kWait, "wait")));
+    if (spirit) {
+        states.push_back(Ref<StateController>(addState<PatrolSpirit>(e, kPatrol, "patrol")));
+        states.push_back(Ref<StateController>(addState<AttackSpirit>(e, kAttack, "attack")));
+    } else {
+        states.push_back(Ref<StateController>(addState<PatrolGrelvina>(e, kPatrol, "patrol")));
+        auto& chase = addState<attackGrelvina>(e, kAttack, "attack");
+        chase.bindPlayerHide = true; // as the second enemy's content binds it
+        states.push_back(Ref<StateController>(chase));
+    }
     states.push_back(Ref<StateController>(addState<Fatality>(e, kFatality, "fatality")));
     states.push_back(Ref<StateController>(addState<Stunned>(e, kStunned, "stunned")));
     states.push_back(Ref<StateController>(addState<SearchHidePlace>(e, kSearch, "searchhideplace")));

@@ -24,9 +24,10 @@ namespace test {
 struct EnemySetup {
     Vec3 at{4.3f, 0, 0.6f};
     float yaw = -90;
-    bool sees = true;          // with sight of the players
-    std::vector<int> kills{1}; // the kill sequences it carries, by class 1 to 4
-    int attackClass = 0;       // 0: the spirit's chase, 1: the second enemy's
+    bool sees = true;           // with sight of the players
+    std::vector<int> kills{1};  // the kill sequences it carries, by class 1 to 4
+    int attackClass = 0;        // 0: the spirit's chase, 1: the second enemy's
+    std::vector<size_t> unseen; // devices whose own player the enemy cannot see
 };
 
 /// The state ids of the test enemy.

@@ -39,40 +39,42 @@ struct KillCase {
 const KillCase kKills[] = {{1, 4, 12}, {2, 14, 13}, {3, 15, 14}, {4, 4, 29}};
 
 TEST(EnemyKill, EachKillPlaysOnTheVictimWhoRevivesAndPlaysOn) {
-    for (const KillCase& k : kKills) {
-        SCOPED_TRACE(k.kind);
-        EnemyHideouts room;
-        ASSERT_TRUE(room.start({}, {.kills = {k.kind}})) << room.content.error;
-        room.placePlayer(0, {2.6f, 0.05f, 0.8f}, 90);
-        ASSERT_TRUE(room.runUntilState("attack", 10));
-        ASSERT_TRUE(room.runUntilState("fatality", 20)) << room.enemy(0).state();
-        EnemyView enemy = room.enemy(0);
-        Side& me = room.sides[0];
-        playerHealth* ph = me.mg->ph.get();
-        ASSERT_TRUE(room.runUntil([&] { return ph->muerto; }, 10));
-        EXPECT_EQ(enemy.hub->anim->getInteger("accion"), k.enemyCode);
-        EXPECT_EQ(localPlayer(me)->anim->getInteger("accion"), k.playerCode);
-        EXPECT_TRUE(enemy.kills->isKillingPlayer);
-        EXPECT_FALSE(hudShown(me));
-        ASSERT_TRUE(room.runUntilState("idle", 15));
-        EXPECT_FALSE(enemy.kills->isKillingPlayer);
-        EXPECT_EQ(enemy.hub->owner, "");
+    for (int enemyKind : {0, 1})
+        for (const KillCase& k : kKills) {
+            SCOPED_TRACE(std::to_string(k.kind) +
+                         (enemyKind == 0 ? " by the spirit" : " by the second enemy"));
+            EnemyHideouts room;
+            ASSERT_TRUE(room.start({}, {.kills = {k.kind}, .attackClass = enemyKind})) << room.content.error;
+            room.placePlayer(0, {2.6f, 0.05f, 0.8f}, 90);
+            ASSERT_TRUE(room.runUntilState("attack", 10));
+            EXPECT_TRUE(room.enemy(0).hub->anim->getBool(enemyKind == 0 ? "attack" : "alert"));
+            ASSERT_TRUE(room.runUntilState("fatality", 20)) << room.enemy(0).state();
+            EnemyView enemy = room.enemy(0);
+            Side& me = room.sides[0];
+            playerHealth* ph = me.mg->ph.get();
+            ASSERT_TRUE(room.runUntil([&] { return ph->muerto; }, 10));
+            EXPECT_EQ(enemy.hub->anim->getInteger("accion"), k.enemyCode);
+            EXPECT_EQ(localPlayer(me)->anim->getInteger("accion"), k.playerCode);
+            EXPECT_TRUE(enemy.kills->isKillingPlayer);
+            EXPECT_FALSE(hudShown(me));
+            ASSERT_TRUE(room.runUntilState("idle", 15));
+            EXPECT_FALSE(enemy.kills->isKillingPlayer);
+            EXPECT_EQ(enemy.hub->owner, "");
 
-        room.on(0, [&](Side&) { ph->CheckRevive(); });
-        ASSERT_TRUE(room.runUntil([&] { return !ph->muerto; }, 12));
-        controlador* c = localPlayer(me);
-        EXPECT_FALSE(c->haciendo);
-        EXPECT_FALSE(me.mg->inputMobile->block);
-        EXPECT_TRUE(hudShown(me));
-        // Playing on: the enemy, which saw nothing while the player was dead, finds them again.
-        EXPECT_TRUE(room.runUntilState("attack", 10, me.nickname));
-    }
+            room.on(0, [&](Side&) { ph->CheckRevive(); });
+            ASSERT_TRUE(room.runUntil([&] { return !ph->muerto; }, 12));
+            controlador* c = localPlayer(me);
+            EXPECT_FALSE(c->haciendo);
+            EXPECT_FALSE(me.mg->inputMobile->block);
+            EXPECT_TRUE(hudShown(me));
+            // Playing on: the enemy, which saw nothing while the player was dead, finds them again.
+            EXPECT_TRUE(room.runUntilState("attack", 10, me.nickname));
+        }
 }
 
 TEST(EnemyKill, OnlineTheVictimLosesItsControlsUntilTheReviveAndTheOthersKeepTheirs) {
     EnemyHideouts room;
-    ASSERT_TRUE(room.start({"ana", "bo"}, {.kills = {2}})) << room.content.error;
-    room.unseen(0);
+    ASSERT_TRUE(room.start({"ana", "bo"}, {.kills = {2}, .unseen = {0}})) << room.content.error;
     room.placePlayer(1, {2.6f, 0.05f, 0.8f}, 90);
     ASSERT_TRUE(room.runUntilState("fatality", 20, "bo")) << room.enemy(0).state();
     std::string why;
@@ -99,9 +101,10 @@ TEST(EnemyKill, TheHuntedPlayerLeavingMidChaseOrMidKillFreesTheEnemy) {
     for (const char* when : {"attack", "fatality"}) {
         SCOPED_TRACE(when);
         EnemyHideouts room;
-        ASSERT_TRUE(room.start({"ana", "bo", "cy"})) << room.content.error;
-        room.unseen(0);
-        room.unseen(2);
+        ASSERT_TRUE(room.start({"ana", "bo", "cy"}, {.unseen = {0, 2}})) << room.content.error;
+        // The others stand out of the way: a copy between the enemy and bo would hide him.
+        room.placePlayer(0, {0.4f, 0.05f, 3.0f});
+        room.placePlayer(2, {0.4f, 0.05f, 2.4f});
         room.placePlayer(1, {2.6f, 0.05f, 0.8f}, 90);
         ASSERT_TRUE(room.runUntilState(when, 20, "bo")) << room.enemy(0).state();
         if (std::string(when) == "fatality")
@@ -194,6 +197,36 @@ TEST(EnemyKill, BadStateParametersAreLoggedAndTheEnemyGoesOn) {
         // and it can still be sent on a proper errand
         room.on(0, [&](Side&) { room.enemy(0).hub->SetState(Values{kSearch, 1, false, 1}, false, false); });
         EXPECT_TRUE(room.runUntilState("searchhideplace", 2));
+    }
+}
+
+TEST(EnemyKill, AKillMessageLaterThanItsLimitOnlyPutsTheVictimsCopyBack) {
+    // The second kill's limit is 2.5 s.
+    for (auto [delay, mirrored] : {std::pair{1.9, true}, std::pair{2.8, false}}) {
+        SCOPED_TRACE(delay);
+        EnemyHideouts room;
+        ASSERT_TRUE(room.start({"ana", "bo"}, {.kills = {2}, .unseen = {0}})) << room.content.error;
+        room.placePlayer(0, {0.4f, 0.05f, 3.0f});
+        room.placePlayer(1, {2.6f, 0.05f, 0.8f}, 90);
+        room.delayLink(0, delay);
+        ASSERT_TRUE(room.runUntil([&] { return room.enemy(1).state() == "fatality"; }, 20));
+        bool copyKilled = false, killedOnAna = false;
+        room.runUntil(
+            [&] {
+                room.on(0, [&](Side& s) {
+                    if (Object* copy = s.copyOf("bo"))
+                        copyKilled = copyKilled || copy->get<controlador>()->anim->getInteger("accion") == 13;
+                });
+                killedOnAna = killedOnAna || room.enemy(0).kills->isKillingPlayer;
+                return room.enemy(1).state() == "idle" && room.enemy(0).state() == "idle";
+            },
+            30);
+        EXPECT_EQ(copyKilled, mirrored);
+        EXPECT_EQ(killedOnAna, mirrored);
+        room.delayLink(0, 0);
+        room.run(delay + 1);
+        std::string why;
+        EXPECT_TRUE(room.agree(why)) << why;
     }
 }
 

@@ -57,43 +57,43 @@ TEST(EnemySearch, EmptyBedAndLockerAreSearchedAndFreedThenTheEnemyPatrols) {
 }
 
 TEST(EnemySearch, APlayerSeenHidingIsPulledOutOnEveryDevice) {
-    for (const PlaceCase& c : kPlaces) {
-        SCOPED_TRACE(c.name);
-        EnemyHideouts room;
-        ASSERT_TRUE(room.start({"ana", "bo", "cy"}, {.at = {4.3f, 0, 0.6f}})) << room.content.error;
-        // Only bo is in the enemy's sight.
-        room.unseen(0);
-        room.unseen(2);
-        room.placePlayer(1, {3.0f, 0.05f, 3.0f});
-        ASSERT_TRUE(room.runUntilState("attack", 10, "bo"));
-        room.on(1, [&](Side& s) {
-            if (c.id == 1)
-                room.locker(1)->Interactuar();
-            else
-                room.bedOf(1)->Interactuar();
-            (void)s;
-        });
-        ASSERT_TRUE(room.runUntilState("searchhideplace", 10));
-        EXPECT_TRUE(room.enemy(0).hub->anim->getBool("alert"));
-        bool pulled = false;
-        ASSERT_TRUE(room.runUntil(
-            [&] {
-                for (Side& s : room.sides)
-                    pulled = pulled || placeOf(s, c)->isExitByEnemy;
-                return pulled && room.enemy(1).state() != "searchhideplace";
-            },
-            30));
-        room.run(5);
-        for (size_t i = 0; i < room.sides.size(); ++i) {
-            SCOPED_TRACE(room.sides[i].nickname);
-            HidingPlace* place = placeOf(room.sides[i], c);
-            EXPECT_EQ(place->owner, "");
-            EXPECT_FALSE(place->block);
-            EXPECT_FALSE(room.enemy(i).scan->isInteracting);
+    for (int enemyKind : {0, 1})
+        for (const PlaceCase& c : kPlaces) {
+            SCOPED_TRACE(std::string(c.name) + (enemyKind == 0 ? " by the spirit" : " by the second enemy"));
+            EnemyHideouts room;
+            ASSERT_TRUE(room.start({"ana", "bo", "cy"}, {.attackClass = enemyKind, .unseen = {0, 2}}))
+                << room.content.error;
+            room.placePlayer(1, {3.0f, 0.05f, 3.0f});
+            ASSERT_TRUE(room.runUntilState("attack", 10, "bo"));
+            room.on(1, [&](Side& s) {
+                if (c.id == 1)
+                    room.locker(1)->Interactuar();
+                else
+                    room.bedOf(1)->Interactuar();
+                (void)s;
+            });
+            ASSERT_TRUE(room.runUntilState("searchhideplace", 10));
+            for (size_t i = 0; i < room.sides.size(); ++i)
+                EXPECT_TRUE(room.enemy(i).hub->anim->getBool("alert"));
+            bool pulled = false;
+            ASSERT_TRUE(room.runUntil(
+                [&] {
+                    for (Side& s : room.sides)
+                        pulled = pulled || placeOf(s, c)->isExitByEnemy;
+                    return pulled && room.enemy(1).state() != "searchhideplace";
+                },
+                30));
+            room.run(5);
+            for (size_t i = 0; i < room.sides.size(); ++i) {
+                SCOPED_TRACE(room.sides[i].nickname);
+                HidingPlace* place = placeOf(room.sides[i], c);
+                EXPECT_EQ(place->owner, "");
+                EXPECT_FALSE(place->block);
+                EXPECT_FALSE(room.enemy(i).scan->isInteracting);
+            }
+            std::string why;
+            EXPECT_TRUE(room.agree(why)) << why;
         }
-        std::string why;
-        EXPECT_TRUE(room.agree(why)) << why;
-    }
 }
 
 TEST(EnemySearch, TheHiddenPlayerLeavingMidSearchEndsItAndFreesThePlace) {
@@ -146,6 +146,44 @@ TEST(EnemySearch, SearchPositionsByIdAndByTheWayIn) {
         EXPECT_EQ(bedRecord->GetPosId({back, there}), bedRecord->defaultPointIDToMove);
         EXPECT_EQ(lockerRecord->GetPosId({back, there}), lockerRecord->defaultPointIDToMove);
     });
+}
+
+TEST(EnemySearch, ASearchMessageLaterThanItsLimitEndsTheSearchAtOnce) {
+    // A locker's search is played up to 1.8 s late, a bed's up to 2.8 s.
+    struct Late {
+        PlaceCase place;
+        double delay;
+        bool played;
+    };
+    const Late cases[] = {
+        {kPlaces[0], 1.2, true}, {kPlaces[0], 2.2, false}, {kPlaces[1], 2.2, true}, {kPlaces[1], 3.2, false}};
+    for (const Late& c : cases) {
+        SCOPED_TRACE(std::string(c.place.name) + " " + std::to_string(c.delay));
+        EnemyHideouts room;
+        ASSERT_TRUE(room.start({"ana", "bo"}, {.sees = false})) << room.content.error;
+        room.delayLink(1, c.delay);
+        room.on(0, [&](Side&) {
+            room.enemy(0).hub->SetState(Values{kSearch, c.place.id, false, 1}, false, false);
+        });
+        ASSERT_TRUE(room.runUntil([&] { return room.enemy(0).scan->isInteracting; }, 20));
+        double searchedOnBo = 0;
+        room.runUntil(
+            [&] {
+                if (room.enemy(1).scan->isInteracting) searchedOnBo += 1.0 / 60;
+                return !room.enemy(0).scan->isInteracting && !room.enemy(1).scan->isInteracting &&
+                       searchedOnBo + c.delay < 100 && room.enemy(1).state() != "searchhideplace";
+            },
+            30);
+        if (c.played)
+            EXPECT_GT(searchedOnBo, 1.0);
+        else
+            EXPECT_LT(searchedOnBo, 0.1);
+        EXPECT_FALSE(placeOf(room.sides[1], c.place)->block);
+        room.delayLink(1, 0);
+        room.run(c.delay + 1);
+        std::string why;
+        EXPECT_TRUE(room.agree(why)) << why;
+    }
 }
 
 } // namespace
