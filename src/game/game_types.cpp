@@ -2,17 +2,21 @@
 
 #include "engine/scene/schema.hpp"
 #include "game/ai/ai_states.hpp"
+#include "game/ai/attack.hpp"
 #include "game/ai/enemy_ai.hpp"
 #include "game/ai/enemy_health.hpp"
 #include "game/ai/enemy_model.hpp"
 #include "game/ai/friendly.hpp"
 #include "game/ai/head_look.hpp"
 #include "game/ai/hideplace.hpp"
+#include "game/ai/kills.hpp"
 #include "game/ai/listen.hpp"
 #include "game/ai/navigation_steering.hpp"
 #include "game/ai/npc_stand.hpp"
 #include "game/ai/obstacles.hpp"
 #include "game/ai/patrol_states.hpp"
+#include "game/ai/scan.hpp"
+#include "game/ai/search.hpp"
 #include "game/ai/senses.hpp"
 #include "game/ai/sound_pack.hpp"
 #include "game/core/animated_texture_uvs.hpp"
@@ -193,8 +197,12 @@ void registerNetworkTypes(TypeRegistry& r) {
 
 void registerAiTypes(TypeRegistry& r) {
     r.add<Hideplace>("Hideplace");
-    r.add<LockerPlace, Hideplace>("LockerPlace");
-    r.add<BedPlace, Hideplace>("BedPlace");
+    r.add<SearchedPlace, Hideplace>("SearchedPlace");
+    r.add<LockerPlace, SearchedPlace>("LockerPlace");
+    r.add<BedPlace, SearchedPlace>("BedPlace");
+    r.add<ManageHidePlace>("ManageHidePlace");
+    r.add<HidePlaceController>("HidePlaceController");
+    r.add<HidePlaceCheck>("HidePlaceCheck");
     r.add<HealthEnemy>("HealthEnemy");
     r.add<HitDamageEnemy>("HitDamageEnemy");
     r.add<AIController>("AIController");
@@ -236,6 +244,19 @@ void registerAiTypes(TypeRegistry& r) {
     r.add<Talk, StateController>("Talk");
     r.add<Give, StateController>("Give");
     r.add<Scare, StateController>("Scare");
+    r.add<Stunned, StateController>("Stunned");
+    r.add<SearchHidePlace, StateController>("SearchHidePlace");
+    r.add<ChaseState, StateController>("ChaseState");
+    r.add<AttackSpirit, ChaseState>("AttackSpirit");
+    r.add<attackGrelvina, ChaseState>("attackGrelvina");
+    r.add<KillPlayer>("KillPlayer");
+    r.add<FatalityController>("FatalityController");
+    r.add<KillSequence, FatalityController>("KillSequence");
+    r.add<Fatality1, KillSequence>("Fatality1");
+    r.add<Fatality2, KillSequence>("Fatality2");
+    r.add<Fatality3, KillSequence>("Fatality3");
+    r.add<Fatality4, KillSequence>("Fatality4");
+    r.add<Fatality, StateController>("Fatality");
     r.add<FriendlyTrade>("FriendlyTrade");
 }
 

@@ -43,6 +43,14 @@ bool StateController::paramFloat(const Values& parametros, size_t index, float& 
     return false;
 }
 
+bool StateController::walkPaused(bool started) {
+    ::qf::AIController* h = hub();
+    if (!h) return true;
+    if (started && !h->killRunning() && !h->obstacleRunning() && !h->searchRunning()) return false;
+    h->easeLocomotion(0);
+    return true;
+}
+
 bool StateController::stunIfDown() {
     ::qf::AIController* h = hub();
     HealthEnemy* health = h ? h->healtEnemy.get() : nullptr;

@@ -44,6 +44,9 @@ protected:
     }
     /// A float parameter, which content may also give as an int.
     bool paramFloat(const Values& parametros, size_t index, float& out) const;
+    /// A walking state stands (easing "locomotion" to 0) before its start and while a kill, an
+    /// obstacle or a search runs; true then.
+    bool walkPaused(bool started);
     /// Requests the stun when the enemy's points are gone and this device decides; true then.
     bool stunIfDown();
     /// A noise on the hub: on the deciding device, whether it is heard and where.

@@ -59,12 +59,7 @@ void Listen::ExecuteState(const Values& parametros, float) {
 
 void Listen::onFrame() {
     ::qf::AIController* h = hub();
-    if (!h) return;
-    if (!isInit || h->killRunning() || h->obstacleRunning() || h->searchRunning()) {
-        h->easeLocomotion(0);
-        return;
-    }
-    if (stunIfDown()) return;
+    if (!h || walkPaused(isInit) || stunIfDown()) return;
     if (!endReach) {
         const bool moving = h->MoveTo(h->targetPosition(), endReach, speedMove, speedRot, 1.5f, "front");
         h->easeLocomotion(moving ? speedMove : 0);

@@ -179,12 +179,7 @@ void EnemyPatrol::ExecuteState(const Values& parametros, float) {
 
 void EnemyPatrol::onFrame() {
     ::qf::AIController* h = hub();
-    if (!h) return;
-    if (!isInit || h->killRunning() || h->obstacleRunning() || h->searchRunning()) {
-        h->easeLocomotion(0);
-        return;
-    }
-    if (stunIfDown()) return;
+    if (!h || walkPaused(isInit) || stunIfDown()) return;
     const float stop = isUseRandomPos || !waypoint ? stopDistance : waypoint->stopDistance;
     const float walk = isUseRandomPos || !waypoint ? speed : waypoint->speed;
     bool arrived = false;

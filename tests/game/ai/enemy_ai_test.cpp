@@ -6,6 +6,7 @@
 #include "engine/scene/transform.hpp"
 #include "game/ai/ai_states.hpp"
 #include "game/ai/enemy_ai.hpp"
+#include "game/ai/enemy_model.hpp"
 #include "game/ai/enemy_room.hpp"
 #include "game/ai/listen.hpp"
 #include "game/ai/obstacles.hpp"
@@ -73,6 +74,7 @@ TEST_F(Wing, PatrolsThroughTheShutDoorOverTheCrateAndUpTheStairs) {
         },
         120);
     EXPECT_TRUE(landed) << room.describe();
+    RecordProperty("landing_reached_at_s", static_cast<int>(here([&] { return enemy().now(); })));
     EXPECT_TRUE(kicked) << "the shut door was never kicked";
     EXPECT_FALSE(doorOpenBeforeKick);
     EXPECT_TRUE(here([&] { return room.sides[0].get<Door>("/WingDoor/Hinge")->isOpen; }));
@@ -127,6 +129,33 @@ TEST_F(Wing, GoesToWhereAThrownBottleBreaksThenRestsAgain) {
     room.run(5.5);
     EXPECT_EQ(state(), "listen");
     ASSERT_TRUE(room.runUntil([&] { return state() == "idle"; }, 1.5)) << room.describe();
+}
+
+TEST_F(Wing, ASecondNoiseWhileListeningStartsTheWalkAgainAndTheSightIsGivenBack) {
+    holdIdle();
+    auto* eyes = room.sides[0].get<Vision>("/Stalker");
+    const float normal = eyes->Distance;
+    auto noiseAt = [&](Vec3 p) {
+        here([&] {
+            Object& n = enemy().scene().create("Noise");
+            n.transform().setPosition(p);
+            ManageEvent::eventos()->soundPos.raise(n.transform());
+            enemy().scene().destroy(n);
+            return 0;
+        });
+    };
+    noiseAt({4.0f, 0.5f, 3.0f});
+    ASSERT_TRUE(room.runUntil([&] { return state() == "listen"; }, 1)) << room.describe();
+    EXPECT_EQ(eyes->Distance, 9.0f);
+    room.run(0.3);
+    noiseAt({3.6f, 0.5f, 1.0f});
+    room.run(0.2);
+    EXPECT_EQ(state(), "listen");
+    EXPECT_NEAR(here([&] { return enemy().targetPosition().x; }), 3.6f, 0.3f) << "walks to the second noise";
+    EXPECT_EQ(eyes->Distance, 9.0f);
+    // Back at rest the sight is what it was before either noise.
+    ASSERT_TRUE(room.runUntil([&] { return state() == "idle"; }, 20)) << room.describe();
+    EXPECT_EQ(eyes->Distance, normal);
 }
 
 TEST_F(Wing, HearsAShotWithinEightUnitsOnly) {
@@ -196,6 +225,53 @@ TEST_F(Wing, BlindWhileThePlayerHidesAndSeesAgainAfter) {
         return 0;
     });
     EXPECT_TRUE(room.runUntil([&] { return !room.view(0).owner.empty(); }, 0.5)) << room.describe();
+}
+
+TEST(Waypoints, PicksTheAvailableOnesInTurnAndAnIdMakesOneAvailableAgain) {
+    Waypoints w;
+    w.waypoints = {{{}, true, 10, 2, 0.5f}, {{}, false, 20, 2, 0.5f}, {{}, true, 30, 1.5f, 1.2f}};
+    std::vector<int> picked;
+    for (int i = 0; i < 4; ++i)
+        picked.push_back(w.GetWaypoint(false)->idPoint);
+    EXPECT_EQ(picked, (std::vector<int>{10, 30, 10, 30}));
+    float stop = -1, speed = -1;
+    ASSERT_NE(w.GetWaypointById(stop, speed, 20), nullptr);
+    EXPECT_TRUE(w.waypoints[1].disponible);
+    EXPECT_EQ(w.GetWaypointById(stop, speed, 30)->speed, 1.2f);
+    EXPECT_EQ(stop, 1.5f);
+    EXPECT_EQ(w.GetWaypointById(stop, speed, -1), nullptr);
+    EXPECT_EQ(stop, 0.0f);
+    EXPECT_EQ(w.GetWaypointById(stop, speed, 99), nullptr);
+    // Fewer than two, or none available: nothing to pick.
+    Waypoints one;
+    one.waypoints = {{{}, true, 1, 2, 0.5f}};
+    EXPECT_EQ(one.GetWaypoint(false), nullptr);
+    Waypoints none;
+    none.waypoints = {{{}, false, 1, 2, 0.5f}, {{}, false, 2, 2, 0.5f}};
+    EXPECT_EQ(none.GetWaypoint(false), nullptr);
+}
+
+TEST_F(Wing, OnlyTheChosenEnemyKindIsShown) {
+    here([&] {
+        Scene& scene = enemy().scene();
+        Object& a = scene.create("KindZero");
+        Object& b = scene.create("KindOne");
+        a.setActive(false);
+        b.setActive(false);
+        ManageAI& ai = *room.sides[0].get<ManageAI>("/Game");
+        ai.enemies = {{0, {Ref<Object>(a)}}, {1, {Ref<Object>(b), Ref<Object>()}}};
+        struct Case {
+            int chosen;
+            bool zero, one;
+        };
+        for (Case c : {Case{7, false, false}, Case{1, false, true}}) {
+            room.sides[0].mg->EnemigoID = c.chosen;
+            ai.SetActiveEnemy();
+            EXPECT_EQ(a.activeSelf(), c.zero) << c.chosen;
+            EXPECT_EQ(b.activeSelf(), c.one) << c.chosen;
+        }
+        return 0;
+    });
 }
 
 } // namespace

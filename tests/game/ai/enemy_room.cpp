@@ -152,7 +152,6 @@ bool EnemyRoom::agree() {
         if (sides[i].gone) continue;
         EnemyView v = view(i);
         v.position = Vec3(0); // copies walk on their own; only decisions must match
-        if (v.state == "wait") v.state = v.selected;
         if (!first)
             first = v;
         else if (!(v == *first))

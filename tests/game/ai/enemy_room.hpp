@@ -50,7 +50,7 @@ public:
     /// The enemy on that device.
     AIController& enemy(size_t side);
     EnemyView view(size_t side);
-    /// Every device still in the room sees the same state, last state and owner.
+    /// Every device still in the room has the same state enabled, the same last state and owner.
     bool agree();
     std::string describe();
     /// Puts that device's player at a point, facing along `yaw`.

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 
 namespace qf::test {
 namespace {
@@ -35,6 +36,7 @@ TEST(EnemySoak, HalfAnHourOnABadNetworkNeverStuckNorOffTheMesh) {
     Vec3 lastPlace = room.view(0).position;
     double stateSince = 0, placeSince = 0, worstState = 0, worstPlace = 0, disagreeing = 0;
     int changes = 0;
+    std::map<std::string, int> entered;
     for (double t = 0; t < kMinutes * 60; t += kStep) {
         if (static_cast<int>(t / kStep) % 40 == 0)
             for (size_t i = 0; i < room.sides.size(); ++i)
@@ -49,6 +51,7 @@ TEST(EnemySoak, HalfAnHourOnABadNetworkNeverStuckNorOffTheMesh) {
             lastState = state;
             stateSince = t;
             ++changes;
+            ++entered[state];
         }
         if (glm::distance(v.position, lastPlace) > 0.5f) {
             lastPlace = v.position;
@@ -65,11 +68,17 @@ TEST(EnemySoak, HalfAnHourOnABadNetworkNeverStuckNorOffTheMesh) {
         ASSERT_LT(t - placeSince, kLongest) << t << " s: stuck in place: " << room.describe();
         ASSERT_LT(disagreeing, 10.0) << t << " s: the devices disagree: " << room.describe();
     }
+    // The half hour took it through its whole round: rest, patrol, the hunt and the kill.
+    for (const char* s : {"idle", "patrol", "attack", "fatality"})
+        EXPECT_GT(entered[s], 0) << s;
+    std::string visits;
+    for (const auto& [name, n] : entered)
+        visits += name + " " + std::to_string(n) + ", ";
     RecordProperty("state_changes", changes);
     RecordProperty("longest_in_one_state_s", static_cast<int>(worstState));
     RecordProperty("longest_in_one_place_s", static_cast<int>(worstPlace));
-    std::printf("soak: %d state changes, longest %.0f s in one state, %.0f s in one place\n", changes,
-                worstState, worstPlace);
+    std::printf("soak: %d state changes (%s), longest %.0f s in one state, %.0f s in one place\n", changes,
+                visits.c_str(), worstState, worstPlace);
 }
 
 } // namespace
