@@ -161,7 +161,7 @@ bool EnemyHideouts::start(const std::vector<std::string>& names, const EnemySetu
         addEnemy(s, setup);
     }
     for (size_t i : setup.unseen)
-        unseen(i);
+        setSeen(i, false);
     run(0.2);
     for (size_t i = 0; i < sides.size(); ++i)
         if (!enemy(i).hub) return false;
@@ -358,11 +358,11 @@ bool EnemyHideouts::runUntilState(const std::string& state, double seconds, cons
         seconds);
 }
 
-void EnemyHideouts::unseen(size_t side) {
+void EnemyHideouts::setSeen(size_t side, bool seen) {
     on(side, [&](Side& s) {
         Object* me = s.mg->jugador.get();
         if (Transform* body = me ? me->transform().find("SightBody") : nullptr)
-            body->object().setActive(false);
+            body->object().setActive(seen);
     });
 }
 

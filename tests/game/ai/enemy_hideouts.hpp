@@ -64,8 +64,8 @@ public:
     bool agree(std::string& why);
     /// Runs until every remaining device's enemy shows this state (and owner, unless "*").
     bool runUntilState(const std::string& state, double seconds, const std::string& owner = "*");
-    /// The enemy cannot see this device's own player.
-    void unseen(size_t side);
+    /// Whether the enemy can see this device's own player.
+    void setSeen(size_t side, bool seen);
     /// Puts a device's own avatar at a place, turned to a heading.
     void placePlayer(size_t side, Vec3 at, float yaw = 0);
 

@@ -11,10 +11,14 @@
 #include "game/ai/scan.hpp"
 #include "game/core/manage_event.hpp"
 #include "game/core/manage_game.hpp"
+#include "game/core/show_dialog.hpp"
+#include "game/player/avatar_mover.hpp"
 #include "game/player/controlador.hpp"
 #include "game/player/inventory.hpp"
 #include "game/player/player_health.hpp"
 #include "game/player/touch_buttons.hpp"
+#include "game/world/pushable.hpp"
+#include "game/world/trader.hpp"
 #include "support/log_capture.hpp"
 
 #include <gtest/gtest.h>
@@ -227,6 +231,48 @@ TEST(EnemyKill, AKillMessageLaterThanItsLimitOnlyPutsTheVictimsCopyBack) {
         room.run(delay + 1);
         std::string why;
         EXPECT_TRUE(room.agree(why)) << why;
+    }
+}
+
+TEST(EnemyKill, ACatchBreaksOffAPushAndATalkAndThenKills) {
+    for (bool pushing : {true, false}) {
+        SCOPED_TRACE(pushing ? "push" : "talk");
+        EnemyHideouts room;
+        room.content.scene = "Yard";
+        // Behind the player, who pushes the wardrobe along +x or faces the trader to the north.
+        const EnemySetup setup{.at = pushing ? Vec3(2.2f, 0, 0.8f) : Vec3(1.4f, 0, 2.4f),
+                               .yaw = pushing ? 90.0f : 0.0f,
+                               .unseen = {0}};
+        ASSERT_TRUE(room.start({}, setup)) << room.content.error;
+        room.placePlayer(0, pushing ? Vec3(4.45f, 0.05f, 0.8f) : Vec3(1.4f, 0.05f, 4.8f),
+                         pushing ? 90.0f : 0.0f);
+        room.run(0.5);
+        Side& me = room.sides[0];
+        auto acting = [&] {
+            return room.on(0, [&](Side& s) {
+                if (pushing) return !s.get<push>("/Cabinet")->owner.empty();
+                return s.mg->dialog->panelRoot->activeSelf();
+            });
+        };
+        room.on(0, [&](Side& s) {
+            if (pushing)
+                s.find("/Cabinet/Cabinet")->sendMessage("Interactuar");
+            else
+                s.get<Talking>("/Trader")->Interactuar();
+        });
+        ASSERT_TRUE(room.runUntil(acting, 8));
+        int raised = 0;
+        room.on(0, [&](Side&) {
+            ManageEvent::eventos()->PlayerIsDead.subscribe(&raised, [&raised] { ++raised; });
+        });
+        room.setSeen(0, true);
+        ASSERT_TRUE(room.runUntil([&] { return me.mg->ph->muerto; }, 20)) << room.enemy(0).state();
+        EXPECT_EQ(raised, 1);
+        EXPECT_EQ(room.enemy(0).state(), "fatality");
+        // The act lets go of the player within its own closing steps.
+        room.run(2);
+        EXPECT_FALSE(acting());
+        if (pushing) EXPECT_FALSE(me.mg->ph->forceDamage);
     }
 }
 
