@@ -95,7 +95,9 @@ TEST_F(Characters, TheEnemiesStatesPacksAndHitCollidersAreWired) {
         AIController* hub = o->get<AIController>();
         ASSERT_TRUE(hub);
         EXPECT_TRUE(dynamic_cast<Wait*>(hub->GetState(0, ""))) << enemy;
-        EXPECT_TRUE(hub->GetState(-1, "idle")) << enemy;
+        for (const char* name :
+             {"idle", "patrol", "listen", "searchhideplace", "attack", "fatality", "stunned"})
+            EXPECT_TRUE(hub->GetState(-1, name)) << enemy << " " << name;
         EXPECT_EQ(hub->states.front().get(), hub->GetState(-1, "idle")) << enemy << " starts idle";
         EXPECT_TRUE(hub->anim) << enemy;
         SoundNpc* voice = o->get<SoundNpc>();
