@@ -7,7 +7,9 @@
 #include "game/ai/enemy_ai.hpp"
 #include "game/ai/enemy_health.hpp"
 #include "game/ai/friendly.hpp"
+#include "game/ai/head_look.hpp"
 #include "game/ai/sound_pack.hpp"
+#include "game/player/hand_ik.hpp"
 #include "game/shipped_content.hpp"
 
 #include <gtest/gtest.h>
@@ -132,6 +134,51 @@ TEST_F(Characters, TheCaretakerHasTheStatesATraderDrives) {
     EXPECT_TRUE(dynamic_cast<Scare*>(hub->GetState(-1, "scare")));
     EXPECT_TRUE(o->get<FriendlyTrade>());
     EXPECT_TRUE(o->get<SoundNpc>()->pack("mumble"));
+}
+
+Transform* findNamed(Transform& t, std::string_view name) {
+    if (t.object().name() == name) return &t;
+    for (int i = 0; i < t.childCount(); ++i)
+        if (Transform* found = findNamed(t.child(i), name)) return found;
+    return nullptr;
+}
+
+float degreesBetween(Vec3 a, Vec3 b) {
+    return glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(a), glm::normalize(b)), -1.0f, 1.0f)));
+}
+
+TEST_F(Characters, TheHeadTurnsToATargetAsideAndNoFurtherThanItsLimitToOneBehind) {
+    Object* o = make("characters/trader");
+    ASSERT_TRUE(o);
+    o->get<AIController>()->setEnabled(false);
+    o->get<AnimatorComponent>()->speed = 0; // a still pose, so that every turn is the look-at's
+    d.frames(10);
+    Transform* head = findNamed(o->transform(), "head");
+    ASSERT_TRUE(head);
+    const Vec3 eye = head->position();
+    const Vec3 rest = head->rotation() * Vec3(0, 0, 1);
+    LookAtTarget* look = o->get<LookAtTarget>();
+    ASSERT_TRUE(look);
+
+    struct Case {
+        Vec3 at; // from the eyes, in the character's frame (he faces +z)
+        float turnAtMost, offTargetAtMost;
+    };
+    for (const Case& c : {Case{{1.2f, 0, 1.6f}, 45, 6}, Case{{0, -0.4f, -2}, 70.5f, 180}}) {
+        Object& target = d.scene().create("LookHere");
+        target.transform().setPosition(eye + c.at);
+        look->SetNewTarget(&target, 0.5f, 0.5f);
+        d.run(1.5f);
+        EXPECT_EQ(o->get<FullBodyIk>()->lookWeight, 1);
+        const Vec3 facing = head->rotation() * Vec3(0, 0, 1);
+        EXPECT_LE(degreesBetween(facing, rest), c.turnAtMost) << c.at.z;
+        EXPECT_GT(degreesBetween(facing, rest), 20) << "the head turned";
+        EXPECT_LE(degreesBetween(facing, target.transform().position() - head->position()), c.offTargetAtMost)
+            << c.at.z;
+        look->StopIK(0.3f);
+        d.run(0.6f);
+        EXPECT_LT(degreesBetween(head->rotation() * Vec3(0, 0, 1), rest), 3) << "back to the animation";
+    }
 }
 
 } // namespace
