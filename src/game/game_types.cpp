@@ -1,8 +1,24 @@
 #include "game/game_types.hpp"
 
 #include "engine/scene/schema.hpp"
+#include "game/ai/ai_states.hpp"
+#include "game/ai/attack.hpp"
+#include "game/ai/enemy_ai.hpp"
 #include "game/ai/enemy_health.hpp"
+#include "game/ai/enemy_model.hpp"
+#include "game/ai/friendly.hpp"
+#include "game/ai/head_look.hpp"
 #include "game/ai/hideplace.hpp"
+#include "game/ai/kills.hpp"
+#include "game/ai/listen.hpp"
+#include "game/ai/navigation_steering.hpp"
+#include "game/ai/npc_stand.hpp"
+#include "game/ai/obstacles.hpp"
+#include "game/ai/patrol_states.hpp"
+#include "game/ai/scan.hpp"
+#include "game/ai/search.hpp"
+#include "game/ai/senses.hpp"
+#include "game/ai/sound_pack.hpp"
 #include "game/core/animated_texture_uvs.hpp"
 #include "game/core/camera_shake.hpp"
 #include "game/core/eventos.hpp"
@@ -191,10 +207,67 @@ void registerNetworkTypes(TypeRegistry& r) {
 
 void registerAiTypes(TypeRegistry& r) {
     r.add<Hideplace>("Hideplace");
-    r.add<LockerPlace, Hideplace>("LockerPlace");
-    r.add<BedPlace, Hideplace>("BedPlace");
+    r.add<SearchedPlace, Hideplace>("SearchedPlace");
+    r.add<LockerPlace, SearchedPlace>("LockerPlace");
+    r.add<BedPlace, SearchedPlace>("BedPlace");
+    r.add<ManageHidePlace>("ManageHidePlace");
+    r.add<HidePlaceController>("HidePlaceController");
+    r.add<HidePlaceCheck>("HidePlaceCheck");
     r.add<HealthEnemy>("HealthEnemy");
     r.add<HitDamageEnemy>("HitDamageEnemy");
+    r.add<AIController>("AIController");
+    r.add<AIMultiplayer>("AIMultiplayer");
+    r.add<StateController>("StateController");
+    r.add<SearchSpirit, StateController>("SearchSpirit");
+    r.add<Alert, StateController>("Alert");
+    r.add<FatalityGrelvina, StateController>("FatalityGrelvina");
+    r.add<EnemyIdle, StateController>("EnemyIdle");
+    r.add<IdleSpirit, EnemyIdle>("IdleSpirit");
+    r.add<IdleGrelvina, EnemyIdle>("IdleGrelvina");
+    r.add<EnemyPatrol, StateController>("EnemyPatrol");
+    r.add<PatrolSpirit, EnemyPatrol>("PatrolSpirit");
+    r.add<PatrolGrelvina, EnemyPatrol>("PatrolGrelvina");
+    r.add<Listen, StateController>("Listen");
+    r.add<NavMeshController>("NavMeshController");
+    r.add<Vision>("Vision");
+    r.add<CanListen>("CanListen");
+    r.add<FireEventsEnemy>("FireEventsEnemy");
+    r.add<ChaseSound>("ChaseSound");
+    r.add<Waypoints>("Waypoints");
+    r.add<AIObstacle>("AIObstacle");
+    r.add<GroundObstacle>("GroundObstacle");
+    r.add<ObstacleCheck>("ObstacleCheck");
+    r.add<ObstacleController>("ObstacleController");
+    r.add<DoorObstacle, ObstacleController>("DoorObstacle");
+    r.add<JumpObstacle, ObstacleController>("JumpObstacle");
+    r.add<Edge, ObstacleController>("Edge");
+    r.add<CrawlObstacle>("CrawlObstacle");
+    r.add<ManageAI>("ManageAI");
+    r.add<AgentPos>("AgentPos");
+    r.add<SetPositionNpc>("SetPositionNpc");
+    r.add<PosHelperNpc>("PosHelperNpc");
+    r.add<SoundNpc>("SoundNpc");
+    r.add<LookAtTarget>("LookAtTarget");
+    r.add<Wait, StateController>("Wait");
+    r.add<Idle, StateController>("Idle");
+    r.add<Patrol, StateController>("Patrol");
+    r.add<Talk, StateController>("Talk");
+    r.add<Give, StateController>("Give");
+    r.add<Scare, StateController>("Scare");
+    r.add<Stunned, StateController>("Stunned");
+    r.add<SearchHidePlace, StateController>("SearchHidePlace");
+    r.add<ChaseState, StateController>("ChaseState");
+    r.add<AttackSpirit, ChaseState>("AttackSpirit");
+    r.add<attackGrelvina, ChaseState>("attackGrelvina");
+    r.add<KillPlayer>("KillPlayer");
+    r.add<FatalityController>("FatalityController");
+    r.add<KillSequence, FatalityController>("KillSequence");
+    r.add<Fatality1, KillSequence>("Fatality1");
+    r.add<Fatality2, KillSequence>("Fatality2");
+    r.add<Fatality3, KillSequence>("Fatality3");
+    r.add<Fatality4, KillSequence>("Fatality4");
+    r.add<Fatality, StateController>("Fatality");
+    r.add<FriendlyTrade>("FriendlyTrade");
 }
 
 void registerWorldTypes(TypeRegistry& r) {

@@ -42,7 +42,7 @@ struct Kind {
 };
 constexpr Kind kKinds[] = {
     {"texture", 2, bakeTexture}, {"sound", 1, bakeSound}, {"prop", 2, bakeProp}, {"room", 3, bakeRoom},
-    {"body", 2, bakeBody},       {"clips", 1, bakeClips}, {"icon", 1, bakeIcon},
+    {"body", 3, bakeBody},       {"clips", 1, bakeClips}, {"icon", 1, bakeIcon},
 };
 
 constexpr const char* kStateFile = ".bake-state";

@@ -91,6 +91,7 @@ BodyShape readShape(Fields& f, const Skeleton& skeleton, const std::vector<Mat4>
     BodyShape s;
     s.blend = f.number("blend", blend, 0, 0.5f);
     s.cut = f.flag("cut", false);
+    s.rigid = f.flag("rigid", false);
     if (const DocNode* m = f.find("material")) {
         const Material& mat = findMaterial(materials, *m);
         s.material = static_cast<int>(&mat - materials.data());
@@ -267,13 +268,20 @@ void skinWeights(const Skeleton& skeleton, const std::vector<BodyShape>& shapes,
     std::vector<std::pair<float, int>> byJoint;
     float nearest = 1e9f;
     int owner = 0;
+    bool rigid = false;
     std::vector<float> d(shapes.size());
     for (size_t i = 0; i < shapes.size(); ++i) {
         d[i] = shapes[i].cut ? 1e9f : shapeDistance(shapes[i], p);
         if (d[i] < nearest) {
             nearest = d[i];
             owner = shapes[i].joint;
+            rigid = shapes[i].rigid;
         }
+    }
+    if (rigid) {
+        joints = glm::u8vec4(static_cast<uint8_t>(owner), 0, 0, 0);
+        weights = Vec4(1, 0, 0, 0);
+        return;
     }
     for (size_t i = 0; i < shapes.size(); ++i) {
         if (!related(skeleton, owner, shapes[i].joint)) continue;

@@ -16,10 +16,12 @@
 //     - {ellipsoid: head, at: [0, 0.1, 0.01], size: [0.09, 0.12, 0.11], material: skin}
 //     - {box: chest, at: [0, 0.1, 0], size: [0.3, 0.22, 0.18], round: 0.06, rotation: [0, 0, 0], blend: 0.05}
 //     - {ellipsoid: head, at: [0.035, 0.1, 0.09], size: 0.02, cut: true, mirror: true}
+//     - {capsule: [[hips, 0, -0.05, 0], [hips, 0, -0.9, 0]], radius: [0.13, 0.2], rigid: true}
 //
 // A capsule's ends are joints, or [joint, x, y, z] offsets in the joint's rest frame; its radius
 // may taper, and its first joint carries it. `mirror` adds the same shape on the other side; `cut`
-// carves the shape out of what came before it.
+// carves the shape out of what came before it. A `rigid` shape (a skirt, a coat's tails) moves with
+// its joint alone: the legs inside it do not pull its surface along.
 
 #include "bake/model.hpp"
 #include "bake/recipe.hpp"
@@ -35,6 +37,7 @@ struct BodyShape {
     int joint = -1; // the joint whose weight the shape carries
     int material = 0;
     bool cut = false;
+    bool rigid = false;
     Vec3 a{0}, b{0};          // capsule ends; the centre of the others in a
     Vec2 radius{0.05f};       // capsule radius at a and b
     Vec3 size{0.1f};          // ellipsoid radii, box half sizes

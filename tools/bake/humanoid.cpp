@@ -17,6 +17,7 @@ Proportions readProportions(Fields& recipe) {
     p.torso = f.number("torso", 1, 0.5f, 2);
     p.shoulders = f.number("shoulders", 1, 0.5f, 2);
     p.hunch = f.number("hunch", 0, -30, 60);
+    p.spread = f.number("spread", -8, -20, 45);
     f.done();
     return p;
 }
@@ -25,8 +26,8 @@ Skeleton humanoidSkeleton(const Proportions& p) {
     const float s = p.scale;
     const float legs = s * p.legs, arms = s * p.arms, torso = s * p.torso, wide = s * p.shoulders;
     constexpr float kAnkle = 0.08f, kThigh = 0.44f, kShin = 0.43f, kHipDrop = 0.06f;
-    // Arms hang a little away from the body so the hands clear the hips.
-    const float tilt = glm::radians(8.0f);
+    // The hands of the standard figure hang a little in front of the thighs.
+    const float tilt = glm::radians(-p.spread);
     const Vec3 down{-std::sin(tilt), -std::cos(tilt), 0};
     const Quat bow = fromEuler({p.hunch * 0.45f, 0, 0});
     const Quat lift = fromEuler({-p.hunch * 0.6f, 0, 0});

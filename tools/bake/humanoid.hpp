@@ -2,7 +2,7 @@
 // The one humanoid skeleton every body and clip set shares: the same joints under the same names,
 // with proportions a recipe may stretch.
 //
-//   skeleton: {scale: 1.1, legs: 1.05, arms: 1.3, torso: 1, shoulders: 0.9, hunch: 25}
+//   skeleton: {scale: 1.1, legs: 1.05, arms: 1.3, torso: 1, shoulders: 0.9, hunch: 25, spread: 12}
 
 #include "bake/recipe.hpp"
 #include "engine/animation/skeleton.hpp"
@@ -20,6 +20,8 @@ struct Proportions {
     float torso = 1;     // hips to neck
     float shoulders = 1; // width
     float hunch = 0;     // degrees the spine bows forward at rest, the neck lifting the head back
+    float spread = -8;   // degrees the arms hang out from the body at rest (below 0: in, toward the
+                         // thighs), so that hands clear wide clothes
 };
 
 /// The `skeleton` map of a recipe, or the standard figure when there is none.

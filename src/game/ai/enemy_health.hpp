@@ -1,16 +1,20 @@
 #pragma once
-// An enemy's points: shots take them off on every device; at none the enemy is stunned.
+// An enemy's points: shots take them off on every device; at none the enemy is stunned, falls,
+// gets up and is back at full points.
 
-#include "engine/scene/component.hpp"
+#include "engine/scene/field_io.hpp"
+#include "game/ai/ai_states.hpp"
 
 namespace qf {
 
+class Eventos;
 class NetworkView;
 
 /// The points of one enemy; hits are ignored while it is down or getting up.
 class HealthEnemy : public Component {
 public:
     static void describe(Schema<HealthEnemy>& s);
+    Ref<::qf::AIController> AIController;
     float Health = 100;
     float defaultHealth = 100;
     bool isHealing = false;
@@ -39,6 +43,26 @@ public:
 
     /// The shot's damage plus this collider's extra, never below 0.
     void HitDamage(float damage);
+};
+
+/// The "stunned" state: on the ground, then getting up, hits ignored throughout.
+class Stunned : public StateController {
+public:
+    static void describe(Schema<Stunned>& s);
+
+    float timeStunned = 5;
+    float timeCatch = 0, timeExtraCatch = 0;
+    bool isInit = false, playAnimation = false;
+    float extraTime = 4;
+    bool setExtraTime = false;
+    ActionList StartEvnt;
+
+    void ExecuteState(const Values& parametros, float lag) override;
+    void StopState() override;
+
+protected:
+    void onFrame() override;
+    void onDisable() override;
 };
 
 } // namespace qf

@@ -1,0 +1,185 @@
+// The shipped characters: each enemy's animator takes every action code, flag and trigger an
+// enemy's states use to the state meant for it; their sound packs, hit colliders and states are
+// wired; the caretaker has the states a trader drives.
+
+#include "engine/animation/animator_components.hpp"
+#include "game/ai/ai_states.hpp"
+#include "game/ai/enemy_ai.hpp"
+#include "game/ai/enemy_health.hpp"
+#include "game/ai/friendly.hpp"
+#include "game/ai/head_look.hpp"
+#include "game/ai/sound_pack.hpp"
+#include "game/player/hand_ik.hpp"
+#include "game/shipped_content.hpp"
+
+#include <gtest/gtest.h>
+
+namespace qf {
+namespace {
+
+using Characters = test::ShippedContent;
+
+/// What the animator is playing or fading into on layer 0.
+std::string playing(AnimatorComponent& a) {
+    const AnimatorStateInfo next = a.nextState(0);
+    return std::string(next.name.empty() ? a.currentState(0).name : next.name);
+}
+
+TEST_F(Characters, EachEnemysAnimatorTakesEveryActionToItsState) {
+    struct Case {
+        const char* what;
+        std::function<void(AnimatorComponent&)> set;
+        const char* state;
+    };
+    const auto code = [](int c) { return [c](AnimatorComponent& a) { a.setInteger("accion", c); }; };
+    const auto kill = [](int c) {
+        return [c](AnimatorComponent& a) {
+            a.setInteger("accion", c);
+            a.setTrigger("kill");
+        };
+    };
+    const std::vector<Case> cases = {
+        {"jump", code(1), "jump"},
+        {"look into a locker", code(2), "search"},
+        {"pull out of a locker", code(3), "find"},
+        {"look under a bed", code(5), "search"},
+        {"pull out from under a bed, left", code(7), "findBedL"},
+        {"pull out from under a bed, right", code(8), "findBedR"},
+        {"look around", code(10), "look"},
+        {"look around, by trigger", [](AnimatorComponent& a) { a.setTrigger("idle"); }, "look"},
+        {"stun", code(11), "stun_fall"},
+        {"stun, by trigger", [](AnimatorComponent& a) { a.setTrigger("stunned"); }, "stun_fall"},
+        {"kick a door", code(13), "door"},
+        {"kills 1 and 4", kill(4), "kill_front"},
+        {"kill 2", kill(14), "kill_back"},
+        {"kill 3", kill(15), "kill_middle"},
+        {"alert", [](AnimatorComponent& a) { a.setBool("alert", true); }, "locomotion-alert"},
+        {"chase", [](AnimatorComponent& a) { a.setBool("attack", true); }, "locomotion-attack"},
+        {"a kill code without its trigger", code(4), "locomotion"},
+    };
+    for (const char* enemy : {"enemies/spirit", "enemies/grelvina"}) {
+        for (const Case& c : cases) {
+            Object* o = make(enemy);
+            ASSERT_TRUE(o);
+            AnimatorComponent* a = o->get<AnimatorComponent>();
+            ASSERT_TRUE(a);
+            // Alone in an empty scene the enemy's own states stay parked; only the animator moves.
+            if (auto* hub = o->get<AIController>()) hub->setEnabled(false);
+            d.frames(10);
+            EXPECT_EQ(playing(*a), "locomotion") << enemy;
+            c.set(*a);
+            d.frames(5);
+            EXPECT_EQ(playing(*a), c.state) << enemy << ": " << c.what;
+            d.scene().destroyNow(*o);
+        }
+        // The stun ends on the recover code, and every action gives way to moving again.
+        Object* o = make(enemy);
+        AnimatorComponent* a = o->get<AnimatorComponent>();
+        o->get<AIController>()->setEnabled(false);
+        d.frames(5);
+        a->setTrigger("stunned");
+        d.run(2);
+        EXPECT_EQ(playing(*a), "stunned") << enemy;
+        a->setInteger("accion", 12);
+        d.run(0.5f);
+        EXPECT_EQ(playing(*a), "stun_recover") << enemy;
+        a->setInteger("accion", 0);
+        d.run(3);
+        EXPECT_EQ(playing(*a), "locomotion") << enemy;
+        d.scene().destroyNow(*o);
+    }
+}
+
+TEST_F(Characters, TheEnemiesStatesPacksAndHitCollidersAreWired) {
+    for (const char* enemy : {"enemies/spirit", "enemies/grelvina"}) {
+        Object* o = make(enemy);
+        ASSERT_TRUE(o);
+        AIController* hub = o->get<AIController>();
+        ASSERT_TRUE(hub);
+        EXPECT_TRUE(dynamic_cast<Wait*>(hub->GetState(0, ""))) << enemy;
+        for (const char* name :
+             {"idle", "patrol", "listen", "searchhideplace", "attack", "fatality", "stunned"})
+            EXPECT_TRUE(hub->GetState(-1, name)) << enemy << " " << name;
+        EXPECT_EQ(hub->states.front().get(), hub->GetState(-1, "idle")) << enemy << " starts idle";
+        EXPECT_TRUE(hub->anim) << enemy;
+        SoundNpc* voice = o->get<SoundNpc>();
+        ASSERT_TRUE(voice);
+        for (const char* pack : {"step", "breath", "scream"}) {
+            RandomSoundNpc* p = voice->pack(pack);
+            ASSERT_TRUE(p) << enemy << " " << pack;
+            for (const ClipRef& clip : p->sounds)
+                EXPECT_TRUE(clip) << enemy << " " << pack;
+        }
+        int hits = 0;
+        for (HitDamageEnemy* h : o->getAllInChildren<HitDamageEnemy>(true)) {
+            ++hits;
+            EXPECT_EQ(h->enemyHealth.get(), o->get<HealthEnemy>()) << enemy;
+            EXPECT_NE(h->object().transform().parent(), &o->transform()) << enemy << ": rides on a bone";
+        }
+        EXPECT_EQ(hits, 3) << enemy;
+        d.scene().destroyNow(*o);
+    }
+}
+
+TEST_F(Characters, TheCaretakerHasTheStatesATraderDrives) {
+    Object* o = make("characters/trader");
+    ASSERT_TRUE(o);
+    AIController* hub = o->get<AIController>();
+    ASSERT_TRUE(hub);
+    EXPECT_TRUE(dynamic_cast<Wait*>(hub->GetState(0, "")));
+    EXPECT_TRUE(dynamic_cast<Idle*>(hub->GetState(-1, "idle")));
+    EXPECT_TRUE(dynamic_cast<Patrol*>(hub->GetState(-1, "patrol")));
+    EXPECT_TRUE(dynamic_cast<Talk*>(hub->GetState(-1, "talk")));
+    EXPECT_TRUE(dynamic_cast<Give*>(hub->GetState(-1, "give")));
+    EXPECT_TRUE(dynamic_cast<Scare*>(hub->GetState(-1, "scare")));
+    EXPECT_TRUE(o->get<FriendlyTrade>());
+    EXPECT_TRUE(o->get<SoundNpc>()->pack("mumble"));
+}
+
+Transform* findNamed(Transform& t, std::string_view name) {
+    if (t.object().name() == name) return &t;
+    for (int i = 0; i < t.childCount(); ++i)
+        if (Transform* found = findNamed(t.child(i), name)) return found;
+    return nullptr;
+}
+
+float degreesBetween(Vec3 a, Vec3 b) {
+    return glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(a), glm::normalize(b)), -1.0f, 1.0f)));
+}
+
+TEST_F(Characters, TheHeadTurnsToATargetAsideAndNoFurtherThanItsLimitToOneBehind) {
+    Object* o = make("characters/trader");
+    ASSERT_TRUE(o);
+    o->get<AIController>()->setEnabled(false);
+    o->get<AnimatorComponent>()->speed = 0; // a still pose, so that every turn is the look-at's
+    d.frames(10);
+    Transform* head = findNamed(o->transform(), "head");
+    ASSERT_TRUE(head);
+    const Vec3 eye = head->position();
+    const Vec3 rest = head->rotation() * Vec3(0, 0, 1);
+    LookAtTarget* look = o->get<LookAtTarget>();
+    ASSERT_TRUE(look);
+
+    struct Case {
+        Vec3 at; // from the eyes, in the character's frame (he faces +z)
+        float turnAtMost, offTargetAtMost;
+    };
+    for (const Case& c : {Case{{1.2f, 0, 1.6f}, 45, 6}, Case{{0, -0.4f, -2}, 70.5f, 180}}) {
+        Object& target = d.scene().create("LookHere");
+        target.transform().setPosition(eye + c.at);
+        look->SetNewTarget(&target, 0.5f, 0.5f);
+        d.run(1.5f);
+        EXPECT_EQ(o->get<FullBodyIk>()->lookWeight, 1);
+        const Vec3 facing = head->rotation() * Vec3(0, 0, 1);
+        EXPECT_LE(degreesBetween(facing, rest), c.turnAtMost) << c.at.z;
+        EXPECT_GT(degreesBetween(facing, rest), 20) << "the head turned";
+        EXPECT_LE(degreesBetween(facing, target.transform().position() - head->position()), c.offTargetAtMost)
+            << c.at.z;
+        look->StopIK(0.3f);
+        d.run(0.6f);
+        EXPECT_LT(degreesBetween(head->rotation() * Vec3(0, 0, 1), rest), 3) << "back to the animation";
+    }
+}
+
+} // namespace
+} // namespace qf
