@@ -279,7 +279,7 @@ TEST_F(GroundWiring, DesktopKeysFireAimAndReloadAGunAndThrowABottle) {
     pickUp("/Items/Pistol");
     pickUp("/Items/Rounds1");
     ASSERT_EQ(units(1), 15);
-    ASSERT_GT(units(2), 0);
+    ASSERT_GT(units(7), 0);
     takeOut(1);
     Weapon* pistol = avatar->get<WeaponManage>()->actualSelect.get();
     ASSERT_NE(pistol, nullptr);
@@ -301,11 +301,11 @@ TEST_F(GroundWiring, DesktopKeysFireAimAndReloadAGunAndThrowABottle) {
     dev->run(0.7f);
     click(MouseButton::Left);
     EXPECT_EQ(units(1), 13);
-    const int spare = units(2);
+    const int spare = units(7);
     press("F");
     dev->run(2);
     EXPECT_EQ(units(1), 15);
-    EXPECT_EQ(units(2), spare - 2);
+    EXPECT_EQ(units(7), spare - 2);
 
     pickUp("/Items/Bottle1", kNorth);
     takeOut(5);
