@@ -2,6 +2,7 @@
 
 #include "engine/animation/animator_components.hpp"
 #include "engine/base/log.hpp"
+#include "engine/input/input.hpp"
 #include "engine/scene/device.hpp"
 #include "engine/scene/object.hpp"
 #include "engine/scene/schema.hpp"
@@ -56,6 +57,15 @@ void puzzleGenerator::describe(Schema<puzzleGenerator>& s) {
     s.action("Click", &puzzleGenerator::Click);
     s.action("CancelPuzzle", &puzzleGenerator::CancelPuzzle);
     s.action("CallbackButtonCancel", &puzzleGenerator::CallbackButtonCancel);
+}
+
+// While its panel shows, a desktop's mouse taps rather than looks.
+void puzzleGenerator::onEnable() {
+    Input::of(device()).requestPointer(this);
+}
+
+void puzzleGenerator::onDisable() {
+    Input::of(device()).releasePointer(this);
 }
 
 void puzzleGenerator::tint(Vec4 color) {

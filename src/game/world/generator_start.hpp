@@ -40,6 +40,10 @@ public:
     float needleAngle() const { return needle_; }
     float markAngle() const { return mark_; }
 
+protected:
+    void onEnable() override;
+    void onDisable() override;
+
 private:
     Routine IPuzzleRun();
     void tint(Vec4 color);

@@ -72,6 +72,7 @@ void PanelNumber::describe(Schema<PanelNumber>& s) {
 
 void PanelNumber::onDestroy() {
     listenForCatch(false);
+    Input::of(device()).releasePointer(this);
 }
 
 void PanelNumber::setIcon(bool shown) {
@@ -139,6 +140,7 @@ void PanelNumber::IsWriting(bool isWriting) {
 
 void PanelNumber::ExitPanel(bool CorrectPassword) {
     isInit = false;
+    Input::of(device()).releasePointer(this);
     writing = false;
     setInterruptible(false);
     SendData({Value(kExit), Value(CorrectPassword)});
@@ -202,6 +204,8 @@ Routine PanelNumber::IPanelIdle() {
     if (cam* look = camera()) look->ResetSecondCam(0.3f, true, {-30, 15}, {-30, 30});
     isInit = true;
     setInterruptible(true);
+    // A desktop's mouse looks around until something asks for the pointer.
+    Input::of(device()).requestPointer(this);
     co_return;
 }
 
