@@ -32,28 +32,42 @@ HidingPlace* placeOf(Side& s, const PlaceCase& c) {
 }
 
 TEST(EnemySearch, EmptyBedAndLockerAreSearchedAndFreedThenTheEnemyPatrols) {
-    for (const PlaceCase& c : kPlaces) {
-        SCOPED_TRACE(c.name);
-        EnemyHideouts room;
-        ASSERT_TRUE(room.start({}, {.sees = false})) << room.content.error;
-        room.run(0.5);
-        room.on(0, [&](Side&) {
-            room.enemy(0).hub->SetState(Values{kSearch, c.id, false, 1}, false, false);
-        });
-        ASSERT_TRUE(room.runUntil([&] { return room.enemy(0).scan->isInteracting; }, 20))
-            << room.enemy(0).state();
-        HidingPlace* place = placeOf(room.sides[0], c);
-        EXPECT_TRUE(place->block);
-        Hideplace* record = place->object().get<Hideplace>();
-        const Vec3 stand = record->actualPos.posCheck->transform().position();
-        const Vec3 at = room.enemy(0).hub->transform().position();
-        EXPECT_LT(glm::length(Vec2(stand.x - at.x, stand.z - at.z)), 1.6f);
-        EXPECT_FALSE(room.enemy(0).hub->anim->getBool("alert"));
-        ASSERT_TRUE(room.runUntilState("patrol", 15));
-        EXPECT_FALSE(place->block);
-        EXPECT_FALSE(room.enemy(0).scan->isInteracting);
-        EXPECT_TRUE(place->disponible);
-    }
+    for (const std::vector<std::string>& names : {std::vector<std::string>{}, {"ana", "bo", "cy"}})
+        for (const PlaceCase& c : kPlaces) {
+            SCOPED_TRACE(std::string(c.name) + (names.empty() ? " alone" : " on three devices"));
+            EnemyHideouts room;
+            ASSERT_TRUE(room.start(names, {.sees = false})) << room.content.error;
+            room.run(0.5);
+            room.on(0, [&](Side&) {
+                room.enemy(0).hub->SetState(Values{kSearch, c.id, false, 1}, false, false);
+            });
+            ASSERT_TRUE(room.runUntil(
+                [&] {
+                    for (size_t i = 0; i < room.sides.size(); ++i)
+                        if (!room.enemy(i).scan->isInteracting) return false;
+                    return true;
+                },
+                20))
+                << room.enemy(0).state();
+            for (size_t i = 0; i < room.sides.size(); ++i) {
+                HidingPlace* place = placeOf(room.sides[i], c);
+                EXPECT_TRUE(place->block);
+                Hideplace* record = place->object().get<Hideplace>();
+                const Vec3 stand = record->actualPos.posCheck->transform().position();
+                const Vec3 at = room.enemy(i).hub->transform().position();
+                EXPECT_LT(glm::length(Vec2(stand.x - at.x, stand.z - at.z)), 1.6f);
+                EXPECT_FALSE(room.enemy(i).hub->anim->getBool("alert"));
+            }
+            ASSERT_TRUE(room.runUntilState("patrol", 15));
+            for (size_t i = 0; i < room.sides.size(); ++i) {
+                HidingPlace* place = placeOf(room.sides[i], c);
+                EXPECT_FALSE(place->block);
+                EXPECT_TRUE(place->disponible);
+                EXPECT_FALSE(room.enemy(i).scan->isInteracting);
+            }
+            std::string why;
+            EXPECT_TRUE(room.agree(why)) << why;
+        }
 }
 
 TEST(EnemySearch, APlayerSeenHidingIsPulledOutOnEveryDevice) {
