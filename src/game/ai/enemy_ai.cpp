@@ -152,9 +152,11 @@ void AIController::ApplyState(const Values& parametros, float lag) {
         }
     StateController* next = actualState.get();
     if (!next) return;
-    next->ExecuteState(parametros, lag);
+    // Recorded before entering: a state that asks for another as it starts (no path, say) must
+    // leave the later one recorded when this device applies that at once.
     SelectedState = next;
     log::debug("estado {}", next->nameState);
+    next->ExecuteState(parametros, lag);
 }
 
 void AIController::PlayerFound() {

@@ -142,21 +142,23 @@ void EnemyPatrol::ExecuteState(const Values& parametros, float) {
     int idWaypoint = 0;
     Vec3 point(0);
     bool haveGoal = false;
+    bool readable = true;
     isUseRandomPos = false;
     waypoint.reset();
-    if (param(parametros, 1, idWaypoint)) {
-        if (idWaypoint == -1) {
-            if (param(parametros, 2, point)) {
-                isUseRandomPos = true;
-                h->setTarget(point);
-                haveGoal = true;
-            }
-        } else {
-            h->SetWaypoint(idWaypoint);
-            waypoint = h->SelectedWaypoint;
-            if (waypoint && waypoint->point) h->setTarget(waypoint->point->transform().position());
-            haveGoal = waypoint.has_value();
+    if (!param(parametros, 1, idWaypoint)) {
+        readable = false;
+    } else if (idWaypoint == -1) {
+        readable = param(parametros, 2, point);
+        if (readable) {
+            isUseRandomPos = true;
+            h->setTarget(point);
+            haveGoal = true;
         }
+    } else {
+        h->SetWaypoint(idWaypoint);
+        waypoint = h->SelectedWaypoint;
+        if (waypoint && waypoint->point) h->setTarget(waypoint->point->transform().position());
+        haveGoal = waypoint.has_value();
     }
     h->setAccion(0);
     h->setBool("alert", false);
@@ -165,6 +167,10 @@ void EnemyPatrol::ExecuteState(const Values& parametros, float) {
     canListen = false;
     h->useRoot = true;
     h->owner.clear();
+    if (!readable) {
+        requestIdle(1.5f, 4.0f); // a request this state cannot read must not leave it standing for good
+        return;
+    }
     if (!haveGoal) return;
     NavMeshController* nav = h->navMeshController.get();
     std::vector<Vec3> corners;

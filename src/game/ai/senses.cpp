@@ -71,7 +71,9 @@ void Vision::VisionCheck(bool& someOpponentIsVisible, Object*& opponent) {
     const Vec3 centre = transform().transformPoint(centerSphere);
     bool found = false;
     for (Collider* c : physicsOf(scene()).overlapSphere(centre, Distance, OpponentLayer)) {
-        if (c->transform().isChildOf(transform()) || &c->transform() == &transform()) continue;
+        // Neither a part of the enemy nor what the enemy is a part of.
+        const Transform& t = c->transform();
+        if (&t == &transform() || t.isChildOf(transform()) || transform().isChildOf(t)) continue;
         if (TagExist(c->object().tag()) && OpponentIsVisible(*c)) {
             opponent = &c->object();
             found = true;

@@ -198,6 +198,8 @@ TEST_F(Wing, UnreadableOrUnknownStateRequestsAreLoggedAndTheEnemyGoesOn) {
         return 0;
     });
     room.run(0.1);
+    EXPECT_EQ(state(), "idle") << "a patrol it cannot read sends it back to rest";
+    EXPECT_EQ(room.view(0).selected, "idle");
     here([&] {
         AIController& e = enemy();
         e.SetState(Values{e.StateId("listen"), 6.0f, true}, false, true); // the point missing

@@ -6,7 +6,9 @@
 #include "game/ai/ai_states.hpp"
 #include "game/ai/enemy_ai.hpp"
 #include "game/ai/enemy_room.hpp"
+#include "game/ai/obstacles.hpp"
 #include "game/core/manage_game.hpp"
+#include "game/world/door.hpp"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +56,30 @@ TEST_F(WingOnline, EveryDeviceStartsItsOwnCopyAndTheMasterDecides) {
     room.request(Values{room.on(0, [&](Side&) { return room.enemy(0).StateId("patrol"); }), 2});
     EXPECT_TRUE(room.runUntil([&] { return room.agree() && room.view(1).state == "patrol"; }, 3))
         << room.describe();
+}
+
+TEST_F(WingOnline, EveryCopyKicksItsOwnDoorAndJumpsTheCrateOnItsWayUpTheStairs) {
+    std::vector<bool> kicked(room.sides.size(), false), jumped(room.sides.size(), false);
+    const bool landed = room.runUntil(
+        [&] {
+            bool all = true;
+            for (size_t i = 0; i < room.sides.size(); ++i) {
+                const Side& s = room.sides[i];
+                kicked[i] = kicked[i] || s.get<DoorObstacle>("/Stalker/Handlers/Door")->isInteracting;
+                jumped[i] = jumped[i] || s.get<JumpObstacle>("/Stalker/Handlers/Jump")->isInteracting;
+                const Vec3 p = room.view(i).position;
+                all = all && p.x > 11.5f && p.y > 0.5f;
+            }
+            return all;
+        },
+        120);
+    EXPECT_TRUE(landed) << room.describe();
+    for (size_t i = 0; i < room.sides.size(); ++i) {
+        EXPECT_TRUE(kicked[i]) << room.sides[i].nickname;
+        EXPECT_TRUE(jumped[i]) << room.sides[i].nickname;
+        EXPECT_TRUE(room.sides[i].get<Door>("/WingDoor/Hinge")->isOpen) << room.sides[i].nickname;
+    }
+    EXPECT_TRUE(room.runUntil([&] { return room.agree(); }, 3)) << room.describe();
 }
 
 TEST_F(WingOnline, TwoDevicesSeeItAtOnceAndTheFirstClaimWins) {

@@ -1,19 +1,17 @@
 #pragma once
 // The haunted wing with its enemy, from the real content and baked assets, on one offline device
 // or on several devices in one room through the real server on the simulated network: the real
-// physics, navigation mesh and animators.
+// physics, navigation mesh and animators. The room fixture of the hiding places, played in the
+// wing, with what the enemy tests ask of it.
 
 #include "game/world/hideouts.hpp"
 
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace qf {
 
 class AIController;
-class StateController;
 
 namespace test {
 
@@ -26,26 +24,11 @@ struct EnemyView {
     bool operator==(const EnemyView&) const = default;
 };
 
-class EnemyRoom {
+class EnemyRoom : public Hideouts {
 public:
     explicit EnemyRoom(net::LinkProfile link = net::LinkProfile::perfect());
-    ~EnemyRoom();
     bool startOffline();
     bool startOnline(const std::vector<std::string>& names);
-
-    void run(double seconds);
-    bool runUntil(const std::function<bool()>& done, double seconds);
-    /// Gives one device's link this one-way delay from now on.
-    void delayLink(size_t side, double seconds);
-    /// Gives every link this profile from now on.
-    void setLinks(net::LinkProfile profile);
-    void leave(size_t side);
-
-    template <typename F>
-    auto on(size_t i, F f) {
-        DeviceScope scope(*sides[i].device);
-        return f(sides[i]);
-    }
 
     /// The enemy on that device.
     AIController& enemy(size_t side);
@@ -60,16 +43,8 @@ public:
     /// The device that controls the enemy now.
     size_t controller();
 
-    HideoutsContent content;
-    std::vector<Side> sides;
-
 private:
-    bool fail(const std::string& why);
-    bool build(Device& device, bool online);
     void giveSight(Side& side);
-    std::unique_ptr<RoomWorld> world_;
-    std::unique_ptr<TestDevice> offline_;
-    net::LinkProfile link_;
 };
 
 } // namespace test

@@ -7,7 +7,10 @@
 #include "engine/scene/object.hpp"
 #include "engine/scene/transform.hpp"
 #include "game/ai/enemy_ai.hpp"
+#include "game/ai/enemy_health.hpp"
 #include "game/ai/enemy_room.hpp"
+#include "game/core/manage_event.hpp"
+#include "game/core/manage_game.hpp"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +46,18 @@ TEST(EnemySoak, HalfAnHourOnABadNetworkNeverStuckNorOffTheMesh) {
                 room.placePlayer(
                     i, kHaunts[static_cast<size_t>(wander.range(0, static_cast<int>(kHaunts.size())))],
                     wander.range(0.0f, 360.0f));
+        const int tick = static_cast<int>(t / kStep);
+        const size_t who = static_cast<size_t>(wander.range(0, static_cast<int>(room.sides.size())));
+        if (tick % 60 == 30) // a shot, heard where the shooter stands
+            room.on(who, [&](Side& s) {
+                ManageEvent::eventos()->soundPos.raise(s.mg->jugador->transform());
+                return 0;
+            });
+        if (tick % 240 == 120) // and now and then one that hits
+            room.on(who, [&](Side& s) {
+                s.get<HitDamageEnemy>("/Stalker/Hit")->HitDamage(60);
+                return 0;
+            });
         room.run(kStep);
         const size_t c = room.controller();
         const EnemyView v = room.view(c);
@@ -68,7 +83,7 @@ TEST(EnemySoak, HalfAnHourOnABadNetworkNeverStuckNorOffTheMesh) {
         ASSERT_LT(t - placeSince, kLongest) << t << " s: stuck in place: " << room.describe();
         ASSERT_LT(disagreeing, 10.0) << t << " s: the devices disagree: " << room.describe();
     }
-    // The half hour took it through its whole round: rest, patrol, the hunt and the kill.
+    // The half hour took it through its whole round: rest, patrol, noises, the hunt, the kill, a stun.
     for (const char* s : {"idle", "patrol", "attack", "fatality"})
         EXPECT_GT(entered[s], 0) << s;
     std::string visits;
