@@ -39,8 +39,11 @@ ManageGame& buildGameScene(Device& device, GameContent& content, const GameScene
     save.datos = {{"intersticial", 1}};
     save.PlayerId = options.playerId;
     Publicidad& ads = kept.add<Publicidad>();
-    ads.intersticialCargado = true;
+    cardLog(device);
     kept.setActive(true);
+    // The house ads load in a moment of their own; the level's interstitial needs one loaded.
+    for (int i = 0; i < 40 && !ads.IsIntersticialReady(); ++i)
+        device.frameWith(0.05f);
     if (options.storedInterstitial >= 0) save.SaveData("intersticial", options.storedInterstitial);
 
     scene.create("Events").add<ManageEvent>();
