@@ -161,9 +161,10 @@ int main(int argc, char** argv) {
     }
     qf::log::info("scene \"{}\" loaded", first);
 
-    // Online from the start, until the menus ask for it: this device's transport and room client.
+    // A scene named on the command line plays online from its start: this device's transport and
+    // room client. From the splash the game stays off the network until its menu goes online.
     std::unique_ptr<qf::OnlineSession> session;
-    if (!options.offline) {
+    if (!options.offline && !options.scene.empty()) {
         online.client.region = std::string(qf::regionCode(device.settings().getInt("region", 0)));
         online.name = device.settings().getString("nombre");
         if (online.name.empty()) online.name = "player";

@@ -25,9 +25,14 @@
 #include "game/frontend/interface_language.hpp"
 #include "game/frontend/layout_editor.hpp"
 #include "game/frontend/menu_multiplayer.hpp"
+#include "game/frontend/cosmetics.hpp"
+#include "game/frontend/level_cues.hpp"
+#include "game/frontend/main_menu.hpp"
 #include "game/frontend/pause_menu.hpp"
 #include "game/frontend/publicidad.hpp"
 #include "game/frontend/reward_ad.hpp"
+#include "game/frontend/scene_loading.hpp"
+#include "game/frontend/selection.hpp"
 #include "game/network/chats.hpp"
 #include "game/network/data_multiplayer.hpp"
 #include "game/network/game_status.hpp"
@@ -247,6 +252,19 @@ void registerFrontendTypes(TypeRegistry& r) {
     r.add<FixPos>("FixPos");
     r.add<SetColor>("SetColor");
     r.add<MenuMultiplayer>("MenuMultiplayer");
+    r.add<LoadMenu>("LoadMenu");
+    r.add<LoadAsync>("LoadAsync");
+    r.add<LoadScene>("LoadScene");
+    r.add<Menu>("Menu");
+    r.add<ButtonClicks>("ButtonClicks");
+    r.add<Agradecer>("Agradecer");
+    r.add<SeleccionarJugador>("SeleccionarJugador");
+    r.add<SeleccionarObjeto>("SeleccionarObjeto");
+    r.add<Customize>("Customize");
+    r.add<StartManage>("StartManage");
+    r.add<SkipButton>("SkipButton");
+    r.add<EndManage>("EndManage");
+    r.add<MenuEffect>("MenuEffect");
 }
 } // namespace
 

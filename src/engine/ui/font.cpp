@@ -213,6 +213,13 @@ Font& FontLibrary::defaultFont() {
 
 Font& FontLibrary::font(const std::string& path) {
     std::string p = path.empty() ? Font::defaultPath() : path;
+    // A bare file name is a sibling of the default font, so content can name a face of the same
+    // family without knowing where the system keeps it.
+    if (!path.empty() && path.find('/') == std::string::npos) {
+        const std::string fallback = Font::defaultPath();
+        const size_t slash = fallback.rfind('/');
+        if (slash != std::string::npos) p = fallback.substr(0, slash + 1) + path;
+    }
     for (auto& f : fonts_)
         if (f->path() == p) return *f;
     fonts_.push_back(std::make_unique<Font>(p));

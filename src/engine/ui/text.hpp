@@ -25,7 +25,7 @@ public:
     Text() { raycastTarget = false; }
 
     std::string text;
-    std::string font; // a font file; "" is the default font
+    std::string font; // a font file; "" is the default font, a bare name one beside it
     float fontSize = 14;
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wrap = true;

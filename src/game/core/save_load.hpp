@@ -2,6 +2,7 @@
 
 #include "engine/base/value.hpp"
 #include "engine/scene/component.hpp"
+#include "engine/scene/field_io.hpp"
 
 #include <optional>
 #include <string>
@@ -18,6 +19,12 @@ struct PlayerPrefsData {
 
 /// Whether a chosen option is also published as a room property when a room is made.
 enum class TypeData { Hashtable = 0, NotHashtable = 1 };
+
+template <>
+struct EnumNames<TypeData> {
+    static constexpr std::pair<std::string_view, TypeData> values[] = {
+        {"Hashtable", TypeData::Hashtable}, {"NotHashtable", TypeData::NotHashtable}};
+};
 
 /// One option chosen for this run: a cosmetic or the enemy kind.
 struct CustomizeObjs {

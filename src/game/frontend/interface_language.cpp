@@ -1,6 +1,7 @@
 #include "game/frontend/interface_language.hpp"
 
 #include "engine/scene/schema.hpp"
+#include "engine/ui/dropdown.hpp"
 #include "engine/ui/text.hpp"
 #include "game/core/manage_event.hpp"
 #include "game/core/save_load.hpp"
@@ -26,8 +27,32 @@ void Texto::Escribir() {
         if (Text* text = t.get()) text->text = sentence;
 }
 
+void DropDownText::describe(Record<DropDownText>& r) {
+    r.field("ing", &DropDownText::ing);
+    r.field("esp", &DropDownText::esp);
+    r.field("rus", &DropDownText::rus);
+    r.field("por", &DropDownText::por);
+    r.field("papel", &DropDownText::papel);
+}
+
+void DropDownText::UpdateLanguaje() {
+    if (lista.empty()) lista = {ing, esp, rus, por};
+    const int language = SaveLoad::state().idioma;
+    if (language < 0 || language > 3) return;
+    const std::vector<std::string>& texts = lista[static_cast<size_t>(language)];
+    for (const Ref<Dropdown>& r : papel) {
+        Dropdown* dropdown = r.get();
+        if (!dropdown) continue;
+        std::vector<std::string> options = dropdown->options;
+        for (size_t i = 0; i < options.size() && i < texts.size(); ++i)
+            options[i] = texts[i];
+        dropdown->setOptions(std::move(options)); // keeps the choice and rewrites the caption
+    }
+}
+
 void Traductor::describe(Schema<Traductor>& s) {
     s.field("textos", &Traductor::textos);
+    s.field("DropdownTextos", &Traductor::DropdownTextos);
     s.field("ExecuteStart", &Traductor::ExecuteStart);
     s.action("Actualizar", &Traductor::Actualizar);
 }
@@ -35,6 +60,8 @@ void Traductor::describe(Schema<Traductor>& s) {
 void Traductor::Actualizar() {
     for (Texto& t : textos)
         t.Escribir();
+    for (DropDownText& d : DropdownTextos)
+        d.UpdateLanguaje();
 }
 
 void Traductor::onStart() {

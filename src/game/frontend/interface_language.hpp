@@ -11,6 +11,7 @@
 namespace qf {
 
 class Text;
+class Dropdown;
 
 /// One sentence in English, Spanish, Russian and Portuguese, and the text elements it is written to.
 struct Texto {
@@ -23,11 +24,23 @@ struct Texto {
     void Escribir();
 };
 
+/// The options of one or more dropdowns in the four languages.
+struct DropDownText {
+    static void describe(Record<DropDownText>& r);
+    std::vector<std::string> ing, esp, rus, por;
+    std::vector<Ref<Dropdown>> papel;
+    std::vector<std::vector<std::string>> lista;
+
+    /// Rewrites each dropdown's options, by position, and its caption; the choice stays.
+    void UpdateLanguaje();
+};
+
 /// The fixed texts of one part of the interface.
 class Traductor : public Component {
 public:
     static void describe(Schema<Traductor>& s);
     std::vector<Texto> textos;
+    std::vector<DropDownText> DropdownTextos;
     bool ExecuteStart = false;
     bool isFisrtTime = true;
 

@@ -4,14 +4,18 @@
 #include "engine/scene/device.hpp"
 #include "engine/scene/object.hpp"
 #include "engine/scene/schema.hpp"
+#include "engine/ui/dropdown.hpp"
+#include "engine/ui/slider.hpp"
 #include "game/core/manage_event.hpp"
 #include "game/core/manage_game.hpp"
+#include "game/core/save_load.hpp"
 #include "game/player/floating_joystick.hpp"
 #include "services/rooms/room_client.hpp"
 
 namespace qf {
 
 void pausa::describe(Schema<pausa>& s) {
+    describeControls(s);
     s.field("conectionLost", &pausa::conectionLost);
     s.field("Pausar", &pausa::Pausar);
     s.field("Reanudar", &pausa::Reanudar);
@@ -19,9 +23,14 @@ void pausa::describe(Schema<pausa>& s) {
     s.action("Paused", &pausa::Paused);
     s.action("AbandonarPartida", &pausa::AbandonarPartida);
     s.action("EndGame", &pausa::EndGame);
+    s.action("BackToMenu", &pausa::BackToMenu);
 }
 
 void pausa::onCreate() {
+    // The game's own look sensitivity starts lower here than on the main menu's slider.
+    showQualityAndRate();
+    showSensitivities(0.4f);
+    showLanguage();
     if (RoomClient* client = RoomClient::of(device()))
         client->disconnected.subscribe(this, &pausa::Disconnected);
 }
@@ -60,6 +69,11 @@ void pausa::AbandonarPartida() {
     if (mg && mg->IsMultiplayer && client && client->isConnected()) client->disconnect();
     device().setTimeScale(1);
     LeaveGame.invoke();
+}
+
+void pausa::BackToMenu() {
+    if (SaveLoad* save = SaveLoad::Save()) save->SceneToLoadIndex = 0;
+    device().loadScene("Load");
 }
 
 void pausa::Disconnected(net::Cause) {

@@ -56,6 +56,9 @@ public:
     bool IsVideoReady() const;
     bool IsIntersticialReady() const;
     bool IsInit() const { return isInit; }
+    /// An app-open ad asked to show has neither closed nor failed yet: whoever waits on its
+    /// closing waits while this holds.
+    bool AppOpenShowing() const { return openAdAsked_; }
 
     void CheckInit();
     void ShowAppOpenAd(bool& startShow);

@@ -12,6 +12,7 @@
 #include "game/core/manage_game.hpp"
 #include "game/core/nickname.hpp"
 #include "game/core/save_load.hpp"
+#include "game/frontend/cosmetics.hpp"
 #include "game/network/data_multiplayer.hpp"
 #include "game/network/name_tags.hpp"
 #include "game/player/avatar_mover.hpp"
@@ -38,6 +39,7 @@ void controlador::describe(Schema<controlador>& s) {
     s.field("genero", &controlador::genero);
     s.field("mallas", &controlador::mallas);
     s.field("posFoot", &controlador::posFoot);
+    s.field("customize", &controlador::customize);
     s.field("layerGround", &controlador::layerGround);
     s.field("layerObstaculo", &controlador::layerObstaculo);
     s.field("layerPickUp", &controlador::layerPickUp);
@@ -112,6 +114,7 @@ void controlador::onStart() {
         label->setActive(true);
     }
     SetMesh(2);
+    if (Customize* c = customize.get()) c->ApplyCustomize(true);
 }
 
 void controlador::Comenzar() {
@@ -119,6 +122,7 @@ void controlador::Comenzar() {
     ManageGame* mg = game();
     SetMesh(mg && mg->IsMultiplayer && !isLocal() ? 2 : 1);
     if (Object* label = canvasName.get()) label->setActive(false);
+    if (Customize* c = customize.get()) c->ApplyCustomize(false);
     isInit = true;
 }
 

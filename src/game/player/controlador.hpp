@@ -54,6 +54,7 @@ public:
     Ref<cam> camara;
     Ref<inputMobile> inputMobile_;
     Ref<NetworkView> pv;
+    Ref<Customize> customize;
 
     // Busy and state flags, shared with every interaction.
     bool haciendo = false, haciendo1 = false, mascara = false, isWeapon = false, cargando = false;

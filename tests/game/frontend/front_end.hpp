@@ -1,0 +1,67 @@
+#pragma once
+// The front end as shipped, run on one device from its first scene and driven through touches on
+// its real interface: the splash, the menu, the loading scene and a level. Its stored settings
+// outlive the device, so a restart starts a new run over the same installation.
+
+#include "engine/base/clock.hpp"
+#include "engine/input/desktop_fingers.hpp"
+#include "engine/platform/settings_file.hpp"
+#include "engine/scene/scene_files.hpp"
+#include "engine/scene/schema.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace qf {
+class Device;
+class Object;
+} // namespace qf
+
+namespace qf::test {
+
+class FrontEnd {
+public:
+    FrontEnd();
+    ~FrontEnd();
+
+    /// Reads the content named by QUILLFEN_CONTENT; false with the reason when it cannot.
+    bool open(std::string& error);
+    /// A new run: a new device over the same stored settings, in the first scene of the build
+    /// list, at a `width` x `height` screen.
+    bool start(std::string& error, int width = 1280, int height = 720);
+    /// Ends the run (its settings are written) and starts a new one.
+    bool restart(std::string& error);
+
+    Device& device() { return *device_; }
+    const std::string& sceneName() const;
+    /// Frames of `dt` seconds for `seconds`.
+    void run(double seconds, float dt = 1.0f / 30);
+    /// Runs until the active scene is `name`, for at most `seconds`; whether it got there.
+    bool runUntilScene(const std::string& name, double seconds = 30);
+    /// The object at `path` of the active scene (it throws when there is none).
+    Object& at(const std::string& path);
+    /// A finger down and up at the middle of the interface element at `path`, one frame each.
+    void tap(const std::string& path);
+    /// A finger down and up at a screen point.
+    void tapAt(float x, float y);
+
+    /// How a first start gets past the consent dialog of the menu; by default nothing stands in
+    /// the way. A consent dialog replaces it with the touches that answer it.
+    std::function<void(FrontEnd&)> consent = [](FrontEnd&) {};
+
+    /// The stored settings as the next run will read them.
+    MemorySettingsFile& settings() { return settings_; }
+
+private:
+    TypeRegistry types_;
+    std::unique_ptr<ContentLibrary> library_;
+    std::unique_ptr<SceneFileCatalog> catalog_;
+    MemorySettingsFile settings_;
+    ManualClock clock_;
+    std::unique_ptr<Device> device_;
+    int width_ = 1280, height_ = 720;
+    int finger_ = 0;
+};
+
+} // namespace qf::test

@@ -1,0 +1,121 @@
+// The front end as a player meets it, through touches on the shipped screens: the first run from
+// the splash into a level and back, what lasts across a restart, and the splash's app-open ad.
+
+#include "engine/audio/audio_service.hpp"
+#include "engine/platform/application.hpp"
+#include "engine/platform/settings_store.hpp"
+#include "engine/scene/device.hpp"
+#include "engine/scene/object.hpp"
+#include "engine/scene/scene.hpp"
+#include "engine/ui/dropdown.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/slider.hpp"
+#include "engine/ui/text.hpp"
+#include "front_end_run.hpp"
+#include "game/core/manage_game.hpp"
+#include "game/core/save_load.hpp"
+#include "game/frontend/pause_menu.hpp"
+#include "game/frontend/publicidad.hpp"
+#include "game/frontend/scene_loading.hpp"
+#include "services/ads/house_ads.hpp"
+#include "support/card_log.hpp"
+
+#include <gtest/gtest.h>
+
+namespace qf::test {
+namespace {
+
+TEST_F(FrontEndRun, FirstRunGoesFromTheSplashIntoALevelAndBackAndInAgainWithNothingLeftOver) {
+    EXPECT_EQ(fe.sceneName(), "Splash");
+    fe.run(0.2);
+    EXPECT_EQ(text("/Screen/Loading/Percent"), "0 %");
+    fe.run(0.3 + 2.5);
+    const std::string half = text("/Screen/Loading/Percent");
+    EXPECT_EQ(half.back(), '%');
+    EXPECT_NEAR(std::stoi(half), 50, 2) << half;
+    EXPECT_EQ(fe.sceneName(), "Splash");
+    fe.run(2.4);
+    EXPECT_EQ(fe.sceneName(), "Splash") << "the bar takes its five seconds after the half-second wait";
+    toMenu();
+    EXPECT_TRUE(shown("/Screen/Main/Column/Solo"));
+
+    fe.tap("/Screen/Main/Column/Solo");
+    throughLoading("Ground");
+    ManageGame* mg = nullptr;
+    size_t firstCount = 0;
+    {
+        DeviceScope scope(fe.device());
+        mg = ManageGame::mg();
+        ASSERT_NE(mg, nullptr);
+        ASSERT_NE(mg->jugador.get(), nullptr) << "the chosen character stands in the level";
+        EXPECT_FALSE(mg->IsMultiplayer);
+    }
+    fe.run(1);
+    firstCount = objectCount();
+
+    fe.tap("/Hud/Pause/Open");
+    pausa* pause = fe.at("/Hud/Pause").get<pausa>();
+    EXPECT_TRUE(pause->GamePaused);
+    EXPECT_EQ(fe.device().time().timeScale, 0) << "a solo game stands still while paused";
+    EXPECT_TRUE(AudioService::of(fe.device()).listenerPaused());
+    fe.tap("/Hud/Pause/Menu/Window/Leave");
+    EXPECT_EQ(fe.device().time().timeScale, 1);
+    throughLoading("MainMenu");
+    fe.run(1);
+    EXPECT_FALSE(shown("/Screen/Notices/Thanks")) << "the thank-you shows once per installation";
+
+    fe.tap("/Screen/Main/Column/Solo");
+    throughLoading("Ground");
+    fe.run(1);
+    {
+        DeviceScope scope(fe.device());
+        EXPECT_NE(ManageGame::mg(), nullptr);
+        EXPECT_FALSE(fe.at("/Hud/Pause").get<pausa>()->GamePaused);
+        EXPECT_FALSE(shown("/Hud/Pause/Menu"));
+        EXPECT_FALSE(AudioService::of(fe.device()).listenerPaused());
+        EXPECT_EQ(fe.device().time().timeScale, 1);
+    }
+    EXPECT_EQ(objectCount(), firstCount) << "the second visit holds exactly what the first did";
+}
+
+} // namespace
+} // namespace qf::test
+
+namespace qf::test {
+namespace {
+
+using Splash = FrontEndRun;
+
+TEST_F(Splash, AnAppOpenAdIsTriedOnceAfterATenthOfTheBarAndTheSplashGoesOnWhetherItShowsOrFails) {
+    for (bool adShows : {false, true}) {
+        SCOPED_TRACE(adShows ? "the ad shows" : "the ad fails to show");
+        std::string error;
+        ASSERT_TRUE(fe.restart(error)) << error;
+        CardLog& cards = cardLog(fe.device());
+        auto* house = static_cast<ads::HouseAds*>(ads::serviceOf(fe.device()));
+        if (!adShows) house->failShows(ads::Format::AppOpen, 1);
+        fe.run(0.5 + 0.45);
+        EXPECT_EQ(house->requests(ads::Format::AppOpen), 1) << "an app-open ad is loaded by then";
+        EXPECT_EQ(cards.count(ads::Format::AppOpen), 0) << "not tried before a tenth of the bar";
+        fe.run(0.2);
+        if (!adShows) {
+            ASSERT_TRUE(fe.runUntilScene("MainMenu", 0.5)) << "a failed ad leads on to the menu at once";
+            continue;
+        }
+        EXPECT_EQ(cards.count(ads::Format::AppOpen), 1) << "tried once a tenth is filled";
+        fe.run(8);
+        EXPECT_EQ(fe.sceneName(), "Splash") << "while the ad is up only its closing leads on";
+        EXPECT_EQ(cards.count(ads::Format::AppOpen), 1) << "at most one app-open ad";
+        cards.watch();
+        EXPECT_TRUE(fe.runUntilScene("MainMenu", 0.5));
+    }
+}
+
+TEST_F(Splash, WithoutAnAdItTakesFiveAndAHalfSeconds) {
+    fe.run(5.4);
+    EXPECT_EQ(fe.sceneName(), "Splash");
+    EXPECT_TRUE(fe.runUntilScene("MainMenu", 0.3));
+}
+
+} // namespace
+} // namespace qf::test

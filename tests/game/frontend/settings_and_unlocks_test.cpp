@@ -1,0 +1,193 @@
+// What the menu stores and for how long: settings last across a restart, stored values out of
+// range fall back to their defaults, and a video unlock lasts for its run only.
+
+#include "engine/platform/application.hpp"
+#include "engine/platform/settings_store.hpp"
+#include "engine/ui/slider.hpp"
+#include "front_end_run.hpp"
+#include "game/core/save_load.hpp"
+#include "game/frontend/main_menu.hpp"
+#include "game/frontend/publicidad.hpp"
+#include "game/frontend/selection.hpp"
+#include "support/card_log.hpp"
+
+namespace qf::test {
+namespace {
+
+using MenuSettings = FrontEndRun;
+
+TEST_F(MenuSettings, AFreshInstallShowsTheDefaultsAndChangesLastAcrossARestart) {
+    toMenu();
+    auto dropdown = [&](const char* row) {
+        return fe.at(std::string("/Screen/Settings/") + row + "/Choice").get<Dropdown>();
+    };
+    auto slider = [&](const char* row) {
+        return fe.at(std::string("/Screen/Settings/") + row + "/Choice").get<Slider>();
+    };
+    EXPECT_EQ(dropdown("Language")->value(), 0);
+    EXPECT_EQ(dropdown("Quality")->value(), 0);
+    EXPECT_EQ(dropdown("FrameRate")->value(), 0);
+    EXPECT_FLOAT_EQ(slider("Look")->value(), 4.0f);
+    EXPECT_FLOAT_EQ(slider("Aim")->value(), 1.9f);
+    EXPECT_EQ(fe.at("/Screen/Online/Settings/RegionRow/Region").get<Dropdown>()->value(), 0);
+    EXPECT_EQ(text("/Screen/Main/Column/Solo/Label"), "Play alone");
+
+    fe.tap("/Screen/Main/Column/Settings");
+    choose("/Screen/Settings/Language/Choice", 2);
+    EXPECT_EQ(text("/Screen/Main/Column/Solo/Label"), "Играть одному") << "every text switches at once";
+    EXPECT_EQ(text("/Screen/Settings/Title"), "Настройки");
+    EXPECT_EQ(dropdown("Quality")->options[0], "Низкое") << "dropdown options follow the language too";
+    choose("/Screen/Settings/Quality/Choice", 2);
+    choose("/Screen/Settings/FrameRate/Choice", 1);
+    EXPECT_EQ(fe.device().app().qualityLevel(), 2);
+    EXPECT_EQ(fe.device().app().targetFrameRate(), 30);
+    // A touch three quarters along the look slider.
+    {
+        DeviceScope scope(fe.device());
+        const Rect r = fe.at("/Screen/Settings/Look/Choice").get<RectTransform>()->screenRect();
+        fe.tapAt(r.x + r.width * 0.75f, r.y + r.height * 0.5f);
+    }
+    const float look = slider("Look")->value();
+    EXPECT_GT(look, 6.0f);
+    EXPECT_LT(look, 9.0f);
+
+    fe.tap("/Screen/Settings/Back");
+    fe.tap("/Screen/Main/Column/Online");
+    EXPECT_EQ(text("/Screen/Online/Settings/Title"), "Игра по сети")
+        << "a panel hidden at the change is written when shown";
+    EXPECT_EQ(fe.at("/Screen/Online/Settings/RegionRow/Region").get<Dropdown>()->options[2], "Европа");
+    fe.tap("/Screen/Online/Settings/Back");
+
+    restartToMenu();
+    EXPECT_EQ(dropdown("Language")->value(), 2);
+    EXPECT_EQ(text("/Screen/Main/Column/Solo/Label"), "Играть одному");
+    EXPECT_EQ(dropdown("Quality")->value(), 2);
+    EXPECT_EQ(dropdown("FrameRate")->value(), 1);
+    EXPECT_EQ(fe.device().app().targetFrameRate(), 30);
+    EXPECT_FLOAT_EQ(slider("Look")->value(), look);
+    DeviceScope scope(fe.device());
+    EXPECT_FLOAT_EQ(SaveLoad::state().sensibilidad, look);
+    EXPECT_EQ(SaveLoad::state().idioma, 2);
+}
+
+TEST_F(MenuSettings, StoredValuesOutOfRangeFallBackToTheirDefaults) {
+    toMenu();
+    struct Row {
+        int idioma, calidad, fps, region;
+        int shownIdioma, shownCalidad, shownFps, shownRegion;
+    };
+    for (Row row :
+         {Row{9, 7, 4, 7, 0, 0, 0, 4}, Row{-1, -3, -2, -1, 0, 0, 0, 0}, Row{3, 1, 1, 3, 3, 1, 1, 3}}) {
+        SettingsStore& store = fe.device().settings();
+        store.setInt("idioma", row.idioma);
+        store.setInt("calidad", row.calidad);
+        store.setInt("fps", row.fps);
+        store.setInt("region", row.region);
+        restartToMenu();
+        EXPECT_EQ(fe.at("/Screen/Settings/Language/Choice").get<Dropdown>()->value(), row.shownIdioma)
+            << row.idioma;
+        EXPECT_EQ(fe.at("/Screen/Settings/Quality/Choice").get<Dropdown>()->value(), row.shownCalidad)
+            << row.calidad;
+        EXPECT_EQ(fe.at("/Screen/Settings/FrameRate/Choice").get<Dropdown>()->value(), row.shownFps)
+            << row.fps;
+        EXPECT_EQ(fe.at("/Screen/Online/Settings/RegionRow/Region").get<Dropdown>()->value(), row.shownRegion)
+            << row.region;
+        DeviceScope scope(fe.device());
+        EXPECT_EQ(SaveLoad::state().idioma, row.shownIdioma);
+    }
+}
+
+TEST_F(MenuSettings, AVideoUnlocksACharacterAndAnOptionForTheRunOnly) {
+    toMenu();
+    cardLog(fe.device());
+    fe.run(1); // a video loads
+    fe.tap("/Screen/Main/Column/Customize");
+    const std::string chooser = "/Screen/Customize/Window/";
+    EXPECT_EQ(text(chooser + "Character/Name"), "Tomás") << "a first run shows the first character";
+    EXPECT_EQ(text(chooser + "Headwear/Name"), "Bare-headed");
+    EXPECT_EQ(text(chooser + "Enemy/Name"), "The Spirit");
+    EXPECT_TRUE(shown("/Stage/Tomas"));
+    EXPECT_FALSE(shown("/Stage/Vera"));
+
+    fe.tap(chooser + "Character/Next");
+    EXPECT_EQ(text(chooser + "Character/Name"), "Vera");
+    EXPECT_TRUE(shown("/Stage/Vera")) << "a locked character is shown";
+    EXPECT_TRUE(shown(chooser + "Character/Locked"));
+    EXPECT_TRUE(shown(chooser + "Character/Watch"));
+    EXPECT_EQ(fe.device().settings().getString("jugadores"), "player/avatar")
+        << "a locked character is not stored";
+    fe.tap(chooser + "Character/Watch");
+    cardLog(fe.device()).watch();
+    fe.run(0.2);
+    EXPECT_FALSE(shown(chooser + "Character/Locked"));
+    EXPECT_FALSE(shown(chooser + "Character/Watch"));
+    EXPECT_EQ(fe.device().settings().getString("jugadores"), "player/avatar_b");
+
+    fe.tap(chooser + "Headwear/Next");
+    {
+        // The headwear hangs from the model's head, wherever the body put it.
+        auto* characters = fe.at("/Choosers/Character").get<SeleccionarJugador>();
+        Object* cap = characters->jugadores[1].objetos[0].objects[0].objects[0].get();
+        Object* beanie = characters->jugadores[1].objetos[0].objects[1].objects[0].get();
+        ASSERT_TRUE(cap && beanie);
+        EXPECT_TRUE(cap->activeInHierarchy()) << "the chosen option is worn by the chooser's model";
+        EXPECT_FALSE(beanie->activeInHierarchy());
+    }
+    fe.tap(chooser + "Enemy/Next");
+    EXPECT_TRUE(shown(chooser + "Enemy/Watch"));
+    cardLog(fe.device());
+    fe.run(1); // a video loads
+    fe.tap(chooser + "Enemy/Watch");
+    cardLog(fe.device()).watch();
+    fe.run(0.2);
+    EXPECT_TRUE(shown("/Stage/Grelvina"));
+    EXPECT_FALSE(shown("/Stage/Spirit"));
+    {
+        DeviceScope scope(fe.device());
+        const CustomizeObjs* enemy = SaveLoad::Save()->GetHashtable("ENE");
+        ASSERT_NE(enemy, nullptr);
+        EXPECT_EQ(enemy->idObj, "grelvina");
+        EXPECT_EQ(enemy->extraId, 1);
+        EXPECT_EQ(SaveLoad::Save()->PlayerId, "player/avatar_b");
+        ASSERT_NE(SaveLoad::Save()->GetHashtable("SOM"), nullptr);
+        EXPECT_EQ(SaveLoad::Save()->GetHashtable("SOM")->extraId, 1);
+    }
+
+    restartToMenu();
+    fe.tap("/Screen/Main/Column/Customize");
+    EXPECT_EQ(text(chooser + "Character/Name"), "Tomás")
+        << "the unlock lasted for its run; the selection falls back";
+    EXPECT_EQ(text(chooser + "Headwear/Name"), "Work cap") << "an unlocked option's selection is kept";
+    EXPECT_EQ(text(chooser + "Enemy/Name"), "The Spirit");
+    fe.tap(chooser + "Character/Next");
+    EXPECT_TRUE(shown(chooser + "Character/Locked"));
+    DeviceScope scope(fe.device());
+    EXPECT_EQ(SaveLoad::Save()->PlayerId, "player/avatar_b")
+        << "the shown character is the one the level spawns";
+}
+
+} // namespace
+} // namespace qf::test
+
+namespace qf::test {
+namespace {
+
+using Loading = FrontEndRun;
+
+TEST_F(Loading, ALevelIndexTheTableLacksLoadsNothingAndLeavesTheBarEmpty) {
+    toMenu();
+    {
+        DeviceScope scope(fe.device());
+        fe.at("/Menu").get<Menu>()->PlaySolo(7);
+    }
+    ASSERT_TRUE(fe.runUntilScene("Load", 1));
+    fe.run(3);
+    fe.tapAt(640, 360);
+    fe.run(1);
+    EXPECT_EQ(fe.sceneName(), "Load");
+    EXPECT_EQ(text("/Screen/Loading/Percent"), "0 %");
+    EXPECT_FALSE(shown("/Screen/Tap"));
+}
+
+} // namespace
+} // namespace qf::test
