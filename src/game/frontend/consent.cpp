@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_listener.hpp"
 #include "engine/base/log.hpp"
+#include "engine/input/input.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/settings_store.hpp"
 #include "engine/scene/device.hpp"
@@ -82,6 +83,7 @@ void ConsentDialog::Show(std::string policyLink, std::function<void()> closed) {
     closed_ = std::move(closed);
     refresh();
     if (Object* p = panel.get()) p->setActive(true);
+    Input::of(device()).requestPointer(this);
 }
 
 bool ConsentDialog::showing() const {
@@ -115,6 +117,7 @@ void ConsentDialog::AcceptAll() {
 void ConsentDialog::Confirm() {
     refresh();
     if (Object* p = panel.get()) p->setActive(false);
+    Input::of(device()).releasePointer(this);
     auto closed = std::move(closed_);
     closed_ = {};
     if (closed) closed();
