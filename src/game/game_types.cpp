@@ -29,6 +29,7 @@
 #include "game/frontend/level_cues.hpp"
 #include "game/frontend/main_menu.hpp"
 #include "game/frontend/pause_menu.hpp"
+#include "game/frontend/pointer_request.hpp"
 #include "game/frontend/publicidad.hpp"
 #include "game/frontend/reward_ad.hpp"
 #include "game/frontend/scene_loading.hpp"
@@ -265,6 +266,7 @@ void registerFrontendTypes(TypeRegistry& r) {
     r.add<SkipButton>("SkipButton");
     r.add<EndManage>("EndManage");
     r.add<MenuEffect>("MenuEffect");
+    r.add<PointerRequest>("PointerRequest");
 }
 } // namespace
 
