@@ -11,7 +11,7 @@ Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null || true' EXIT
 sleep 1
-DISPLAY=$display "$game" --offline --settings "$settings" --size 1280x720 &
+DISPLAY=$display "$game" --offline --scene Proving --settings "$settings" --size 1280x720 &
 game_pid=$!
 sleep 3
 DISPLAY=$display xdotool mousemove 640 360 click 1 key w keydown d sleep 0.3 keyup d mousemove_relative 40 0

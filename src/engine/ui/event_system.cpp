@@ -310,7 +310,10 @@ void EventSystem::move(Pointer& p, Vec2 position) {
 
 void EventSystem::release(Pointer& p, Vec2 position, bool canceled) {
     PointerEventData& d = p.data;
-    if (position != d.position) move(p, position);
+    if (position != d.position)
+        move(p, position);
+    else
+        d.pointerCurrentRaycast = topHit(position); // what was under it may be gone with a scene
     if (!d.pressed) return;
     execute<IPointerUpHandler>(d.pointerPress.get(), [&](IPointerUpHandler& x) { x.onPointerUp(d); });
     Object* clickNow = handlerOf<IPointerClickHandler>(d.pointerCurrentRaycast.object);

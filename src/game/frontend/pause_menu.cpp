@@ -27,9 +27,11 @@ void pausa::describe(Schema<pausa>& s) {
 }
 
 void pausa::onCreate() {
-    // The game's own look sensitivity starts lower here than on the main menu's slider.
+    // This menu's slider starts lower than the main menu's; a level that starts before any menu
+    // stored a sensitivity shows that default without making it the player's setting, which
+    // would slow the look camera from its own default.
     showQualityAndRate();
-    showSensitivities(0.4f);
+    showSensitivities(0.4f, false);
     showLanguage();
     if (RoomClient* client = RoomClient::of(device()))
         client->disconnected.subscribe(this, &pausa::Disconnected);

@@ -63,9 +63,17 @@ void SettingsControls::showQualityAndRate() {
     if (Dropdown* d = fps.get()) d->setValue(storedChoice("fps", kFrameRateChoices));
 }
 
-void SettingsControls::showSensitivities(float lookDefault) {
-    if (Slider* s = sensibilidad.get()) s->setValue(storedSetting("sensibilidad").asFloat(lookDefault));
-    if (Slider* s = sensibilidadWeapon.get()) s->setValue(storedSetting("sensibilidadWeapon").asFloat(1.9f));
+void SettingsControls::showSensitivities(float lookDefault, bool storeDefaults) {
+    auto show = [storeDefaults](Slider* slider, std::string_view key, float fallback) {
+        if (!slider) return;
+        const Value stored = storedSetting(key);
+        if (stored.isNone() && !storeDefaults)
+            slider->setValueWithoutNotify(fallback);
+        else
+            slider->setValue(stored.asFloat(fallback));
+    };
+    show(sensibilidad.get(), "sensibilidad", lookDefault);
+    show(sensibilidadWeapon.get(), "sensibilidadWeapon", 1.9f);
 }
 
 void SettingsControls::showLanguage() {

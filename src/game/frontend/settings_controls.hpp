@@ -52,9 +52,10 @@ protected:
         s.action("Fps", &SettingsControls::Fps);
     }
     /// Sets the controls from the stored values, so that their change handlers run. The look
-    /// sensitivity's default differs between the two menus.
+    /// sensitivity's default differs between the two menus; with `storeDefaults` false a
+    /// sensitivity that was never stored is only shown, not stored.
     void showQualityAndRate();
-    void showSensitivities(float lookDefault);
+    void showSensitivities(float lookDefault, bool storeDefaults = true);
     void showLanguage();
 };
 

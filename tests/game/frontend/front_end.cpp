@@ -102,3 +102,16 @@ void FrontEnd::tapAt(float x, float y) {
 }
 
 } // namespace qf::test
+
+namespace qf::test {
+
+void FrontEnd::clickAt(float x, float y) {
+    Input& in = Input::of(*device_);
+    in.feedMouseMotion(Vec2(x, y), Vec2(0));
+    in.feedMouseButton(MouseButton::Left, true);
+    run(1.0f / 30);
+    in.feedMouseButton(MouseButton::Left, false);
+    run(1.0f / 30);
+}
+
+} // namespace qf::test

@@ -45,6 +45,8 @@ public:
     void tap(const std::string& path);
     /// A finger down and up at a screen point.
     void tapAt(float x, float y);
+    /// The mouse's left button down and up at a screen point, as a desktop player clicks.
+    void clickAt(float x, float y);
 
     /// How a first start gets past the consent dialog of the menu; by default nothing stands in
     /// the way. A consent dialog replaces it with the touches that answer it.

@@ -60,7 +60,14 @@ TEST_F(FrontEndRun, FirstRunGoesFromTheSplashIntoALevelAndBackAndInAgainWithNoth
     EXPECT_TRUE(AudioService::of(fe.device()).listenerPaused());
     fe.tap("/Hud/Pause/Menu/Window/Leave");
     EXPECT_EQ(fe.device().time().timeScale, 1);
-    throughLoading("MainMenu");
+    // Back to the menu with a mouse click: the button pressed goes with the loading scene before
+    // the button is let go.
+    ASSERT_TRUE(fe.runUntilScene("Load", 2));
+    for (int i = 0; i < 300 && !shown("/Screen/Tap"); ++i)
+        fe.run(1.0 / 30);
+    fe.run(1);
+    fe.clickAt(640, 360);
+    ASSERT_TRUE(fe.runUntilScene("MainMenu", 2));
     fe.run(1);
     EXPECT_FALSE(shown("/Screen/Notices/Thanks")) << "the thank-you shows once per installation";
 
