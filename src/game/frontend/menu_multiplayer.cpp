@@ -227,6 +227,14 @@ void MenuMultiplayer::Conectarse() {
     c->automaticallySyncScene = true;
     fullServer = false;
     ControlPanel("Status", false);
+    // Already connected (the wiring may connect before the menu asks): go on from where it is.
+    if (c->isConnected()) {
+        if (c->inLobby())
+            OnJoinedLobby();
+        else
+            OnConnectedToMaster();
+        return;
+    }
     if (!c->connect()) OnDisconnected(net::Cause::ConnectFailed);
 }
 
