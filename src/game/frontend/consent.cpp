@@ -17,6 +17,7 @@ namespace qf {
 void ConsentGdpr::describe(Schema<ConsentGdpr>& s) {
     s.field("geography", &ConsentGdpr::geography);
     s.field("testDeviceId", &ConsentGdpr::testDeviceId);
+    s.action("AskAgain", &ConsentGdpr::AskAgain);
 }
 
 void ConsentGdpr::onCreate() {
@@ -25,6 +26,15 @@ void ConsentGdpr::onCreate() {
 }
 
 void ConsentGdpr::onStart() {
+    run();
+}
+
+void ConsentGdpr::AskAgain() {
+    if (ads::Service* service = ads::serviceOf(device())) service->resetConsent();
+    run();
+}
+
+void ConsentGdpr::run() {
     ads::Service* service = ads::serviceOf(device());
     if (!service) return;
     ads::ConsentRequest request;
@@ -131,12 +141,18 @@ void Privacy::describe(Schema<Privacy>& s) {
     s.field("dialog", &Privacy::dialog);
     s.field("policyLink", &Privacy::policyLink);
     s.field("Accept", &Privacy::Accept);
+    s.action("Ask", &Privacy::Ask);
 }
 
 void Privacy::onStart() {
     AudioListener::setPaused(device(), true);
     // An answer already stored stands: it may be a refusal the player made later in the menu.
     if (device().settings().hasKey("npa")) return finish();
+    Ask();
+}
+
+void Privacy::Ask() {
+    AudioListener::setPaused(device(), true);
     ConsentDialog* d = dialog.get();
     if (!d) return answered();
     Ref<Privacy> self(this);

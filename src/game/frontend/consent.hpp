@@ -29,10 +29,15 @@ public:
     ads::DebugGeography geography = ads::DebugGeography::Disabled;
     /// The hashed id of the test device, 32 upper-case hexadecimal digits (configuration).
     std::string testDeviceId;
+    /// Asks afresh: the consent information is forgotten and the flow runs again.
+    void AskAgain();
 
 protected:
     void onCreate() override;
     void onStart() override;
+
+private:
+    void run();
 };
 
 /// One purpose the game's dialog asks about.
@@ -82,6 +87,9 @@ public:
     /// The privacy-policy page (configuration).
     std::string policyLink;
     ActionList Accept;
+    /// Opens the question again, whatever is stored (the menu's privacy button); the new answer
+    /// replaces the stored one.
+    void Ask();
 
 protected:
     void onStart() override;

@@ -111,6 +111,17 @@ TEST_F(Consent, AStoredAnswerStandsAtLaterStartsAndNoQuestionIsAsked) {
         d.scene().destroyNow(*consent);
         d.frames(1);
     }
+    // The menu's privacy button asks again, and its refusal is what the next start keeps.
+    start("NotEEA");
+    consent->get<Privacy>()->Ask();
+    ASSERT_TRUE(dialogShown());
+    tap(*consent, "Dialog/Window/Save");
+    EXPECT_EQ(d->settings().getInt("npa", -1), 1);
+    d.scene().destroyNow(*consent);
+    d.frames(1);
+    start("NotEEA");
+    EXPECT_FALSE(dialogShown());
+    EXPECT_EQ(d->settings().getInt("npa", -1), 1);
 }
 
 TEST_F(Consent, TheServicesFormIsShownWhereItIsDueAndTheAdsStartEitherWay) {
