@@ -135,41 +135,56 @@ void Publicidad::startService() {
     }));
 }
 
-void Publicidad::LoadAppOpenAd() {
+void Publicidad::loadFullScreen(ads::Format format, const std::string& unit, const ads::Request& request,
+                                std::shared_ptr<ads::FullScreenAd>& slot, bool& failed, const char* name,
+                                std::function<void()> loaded, std::function<void()> closed,
+                                std::function<void()> showFailed) {
     ads::Service* ads = service();
-    if (!ads || IsAdAvailable()) return;
-    if (openAdd) openAdd->destroy();
-    openAdd.reset();
+    if (!ads) return;
+    if (slot) slot->destroy();
+    slot.reset();
+    ads->load(
+        format, unit, request,
+        guarded(alive_, [this, &slot, &failed, name, loaded, closed,
+                         showFailed](std::shared_ptr<ads::FullScreenAd> ad, const ads::Error* error) {
+            if (!ad) {
+                log::warning("{} failed to load with error : {}", name, error ? error->message : "");
+                failed = true;
+                return;
+            }
+            slot = std::move(ad);
+            if (loaded) loaded();
+            slot->events.paid = [name](const ads::AdValue& v) { logPaid(name, v); };
+            slot->events.closed = guarded(alive_, [closed] { closed(); });
+            slot->events.failedToShow = guarded(alive_, [&failed, name, showFailed](const ads::Error& e) {
+                failed = true;
+                log::error("{} failed to open full screen content with error : {}", name, e.message);
+                if (showFailed) showFailed();
+            });
+        }));
+}
+
+void Publicidad::LoadAppOpenAd() {
+    if (IsAdAvailable()) return;
     ads::Request request;
-    if (device().app().orientation() == ScreenOrientation::Portrait ||
-        device().app().orientation() == ScreenOrientation::PortraitUpsideDown)
+    const ScreenOrientation o = device().app().orientation();
+    if (o == ScreenOrientation::Portrait || o == ScreenOrientation::PortraitUpsideDown)
         request.orientation = ads::Orientation::Portrait;
-    ads->load(ads::Format::AppOpen, openAddId, request,
-              guarded(alive_, [this](std::shared_ptr<ads::FullScreenAd> ad, const ads::Error* error) {
-                  if (!ad) {
-                      log::warning("App open ad failed to load with error : {}", error ? error->message : "");
-                      failedOpenAd = true;
-                      return;
-                  }
-                  openAdd = std::move(ad);
-                  _expireTime = device().clock().now() + kAppOpenLifetime;
-                  openAdd->events.paid = [](const ads::AdValue& v) { logPaid("App open ad", v); };
-                  openAdd->events.closed = guarded(alive_, [this] {
-                      LoadAppOpenAd();
-                      openAdWasShow = true;
-                      openAdAsked_ = false;
-                      CloseOpenAd.invoke();
-                  });
-                  openAdd->events.failedToShow = guarded(alive_, [this](const ads::Error& e) {
-                      failedOpenAd = true;
-                      log::error("App open ad failed to open full screen content with error : {}", e.message);
-                      if (openAdAsked_) {
-                          openAdAsked_ = false;
-                          FailOpenAd.invoke();
-                          openAdFailed.raise();
-                      }
-                  });
-              }));
+    loadFullScreen(
+        ads::Format::AppOpen, openAddId, request, openAdd, failedOpenAd, "App open ad",
+        [this] { _expireTime = device().clock().now() + kAppOpenLifetime; },
+        [this] {
+            LoadAppOpenAd();
+            openAdWasShow = true;
+            openAdAsked_ = false;
+            CloseOpenAd.invoke();
+        },
+        [this] {
+            if (!openAdAsked_) return;
+            openAdAsked_ = false;
+            FailOpenAd.invoke();
+            openAdFailed.raise();
+        });
 }
 
 void Publicidad::ShowAppOpenAd(bool& startShow) {
@@ -215,29 +230,11 @@ void Publicidad::DestroyBannerAd() {
 }
 
 void Publicidad::LoadIntersticial() {
-    ads::Service* ads = service();
-    if (!ads) return;
-    if (intersticialAd) intersticialAd->destroy();
-    intersticialAd.reset();
-    ads->load(
-        ads::Format::Interstitial, intersticialId, keywordRequest(keyword),
-        guarded(alive_, [this](std::shared_ptr<ads::FullScreenAd> ad, const ads::Error* error) {
-            if (!ad) {
-                log::warning("Interstitial ad failed to load with error : {}", error ? error->message : "");
-                failedIntersticial = true;
-                return;
-            }
-            intersticialAd = std::move(ad);
-            intersticialAd->events.paid = [](const ads::AdValue& v) { logPaid("Interstitial ad", v); };
-            intersticialAd->events.closed = guarded(alive_, [this] {
-                LoadIntersticial();
-                interWasShow = true;
-            });
-            intersticialAd->events.failedToShow = guarded(alive_, [this](const ads::Error& e) {
-                failedIntersticial = true;
-                log::error("Interstitial ad failed to open full screen content with error : {}", e.message);
-            });
-        }));
+    loadFullScreen(ads::Format::Interstitial, intersticialId, keywordRequest(keyword), intersticialAd,
+                   failedIntersticial, "Interstitial ad", {}, [this] {
+                       LoadIntersticial();
+                       interWasShow = true;
+                   });
 }
 
 void Publicidad::MostrarIntersticial() {
@@ -245,30 +242,14 @@ void Publicidad::MostrarIntersticial() {
 }
 
 void Publicidad::LoadVideo() {
-    ads::Service* ads = service();
-    if (!ads) return;
-    if (rewardAd) rewardAd->destroy();
-    rewardAd.reset();
-    ads->load(ads::Format::Rewarded, rewardId, keywordRequest(keyword),
-              guarded(alive_, [this](std::shared_ptr<ads::FullScreenAd> ad, const ads::Error* error) {
-                  if (!ad) {
-                      log::warning("Rewarded ad failed to load with error : {}", error ? error->message : "");
-                      failedVideo = true;
-                      return;
-                  }
-                  rewardAd = std::move(ad);
-                  rewardAd->events.paid = [](const ads::AdValue& v) { logPaid("Rewarded ad", v); };
-                  rewardAd->events.closed = guarded(alive_, [this] {
-                      LoadVideo();
-                      closeAd = true;
-                  });
-                  rewardAd->events.failedToShow = guarded(alive_, [this](const ads::Error& e) {
-                      failedVideo = true;
-                      // Nobody waits on a video that never showed.
-                      payee_ = {};
-                      log::error("Rewarded ad failed to open full screen content with error : {}", e.message);
-                  });
-              }));
+    loadFullScreen(
+        ads::Format::Rewarded, rewardId, keywordRequest(keyword), rewardAd, failedVideo, "Rewarded ad", {},
+        [this] {
+            LoadVideo();
+            closeAd = true;
+        },
+        // Nobody waits on a video that never showed.
+        [this] { payee_ = {}; });
 }
 
 void Publicidad::MostrarVideo(RewardAd* requester) {

@@ -8,6 +8,7 @@
 #include "engine/scene/field_io.hpp"
 #include "services/ads/ads_service.hpp"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -86,7 +87,11 @@ private:
     void LoadAppOpenAd();
     void LoadIntersticial();
     void LoadVideo();
-    void attach(ads::FullScreenAd& ad);
+    /// Asks for a full-screen ad into `slot`; a failure to load or show sets `failed`.
+    void loadFullScreen(ads::Format format, const std::string& unit, const ads::Request& request,
+                        std::shared_ptr<ads::FullScreenAd>& slot, bool& failed, const char* name,
+                        std::function<void()> loaded, std::function<void()> closed,
+                        std::function<void()> showFailed = {});
     Routine CheckInternet();
     Routine WaitToLoadVideo();
     Routine WaitToLoadIntersticial();

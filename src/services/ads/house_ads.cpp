@@ -1,7 +1,5 @@
 #include "services/ads/house_ads.hpp"
 
-#include "engine/base/clock.hpp"
-#include "engine/base/log.hpp"
 #include "engine/scene/device.hpp"
 
 #include <deque>

@@ -21,6 +21,7 @@
 #include "game/frontend/publicidad.hpp"
 #include "game/frontend/reward_ad.hpp"
 #include "game/game_types.hpp"
+#include "game/shipped_content.hpp"
 #include "services/ads/house_ads.hpp"
 #include "support/test_device.hpp"
 
@@ -48,15 +49,12 @@ struct AdScreen : ::testing::Test {
     std::vector<std::string> opened, relayed;
 
     void SetUp() override {
-        const char* content = std::getenv("QUILLFEN_CONTENT");
-        if (!content) GTEST_SKIP() << "QUILLFEN_CONTENT is not set";
-        registerEngineTypes(types);
-        registerGameTypes(types);
         types.add<Counter>("Counter");
-        library =
-            std::make_unique<ContentLibrary>(types, content, std::vector<std::string>{QUILLFEN_ASSETS_DIR});
+        bool skipped = false;
         std::string error;
-        ASSERT_TRUE(library->open(error)) << error;
+        library = openShippedContent(types, skipped, error);
+        if (skipped) GTEST_SKIP() << "QUILLFEN_CONTENT is not set";
+        ASSERT_TRUE(library) << error;
         d->app().setLauncher([this](const std::vector<std::string>& argv) {
             opened.push_back(argv.back());
             return true;

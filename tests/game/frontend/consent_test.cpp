@@ -13,6 +13,7 @@
 #include "game/frontend/house_cards.hpp"
 #include "game/frontend/publicidad.hpp"
 #include "game/game_types.hpp"
+#include "game/shipped_content.hpp"
 #include "services/ads/house_ads.hpp"
 #include "support/log_capture.hpp"
 #include "support/test_device.hpp"
@@ -34,14 +35,11 @@ struct Consent : ::testing::Test {
     HouseCards* cards = nullptr;
 
     void SetUp() override {
-        const char* content = std::getenv("QUILLFEN_CONTENT");
-        if (!content) GTEST_SKIP() << "QUILLFEN_CONTENT is not set";
-        registerEngineTypes(types);
-        registerGameTypes(types);
-        library =
-            std::make_unique<ContentLibrary>(types, content, std::vector<std::string>{QUILLFEN_ASSETS_DIR});
+        bool skipped = false;
         std::string error;
-        ASSERT_TRUE(library->open(error)) << error;
+        library = openShippedContent(types, skipped, error);
+        if (skipped) GTEST_SKIP() << "QUILLFEN_CONTENT is not set";
+        ASSERT_TRUE(library) << error;
         Object* ads = instantiate(*library, d.scene(), "front/ads", Vec3(0), kIdentity);
         ASSERT_NE(ads, nullptr);
         cards = ads->find("Cards")->get<HouseCards>();

@@ -18,6 +18,7 @@
 #include "game/core/save_load.hpp"
 #include "game/frontend/layout_editor.hpp"
 #include "game/game_types.hpp"
+#include "game/shipped_content.hpp"
 #include "support/test_device.hpp"
 
 #include <gtest/gtest.h>
@@ -37,14 +38,11 @@ struct Layout : ::testing::Test {
     int finger = 10;
 
     void SetUp() override {
-        const char* content = std::getenv("QUILLFEN_CONTENT");
-        if (!content) GTEST_SKIP() << "QUILLFEN_CONTENT is not set";
-        registerEngineTypes(types);
-        registerGameTypes(types);
-        library =
-            std::make_unique<ContentLibrary>(types, content, std::vector<std::string>{QUILLFEN_ASSETS_DIR});
+        bool skipped = false;
         std::string error;
-        ASSERT_TRUE(library->open(error)) << error;
+        library = openShippedContent(types, skipped, error);
+        if (skipped) GTEST_SKIP() << "QUILLFEN_CONTENT is not set";
+        ASSERT_TRUE(library) << error;
         run(1280, 720);
     }
     /// A run of the game on the stored settings, with the editor open on a screen of that size.

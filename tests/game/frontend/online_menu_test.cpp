@@ -21,6 +21,7 @@
 #include "game/frontend/menu_multiplayer.hpp"
 #include "game/frontend/publicidad.hpp"
 #include "game/game_types.hpp"
+#include "game/shipped_content.hpp"
 #include "services/room_world.hpp"
 
 #include <gtest/gtest.h>
@@ -36,14 +37,11 @@ struct OnlineMenu : ::testing::Test {
     RoomWorld world{Backend{"sim"}};
 
     void SetUp() override {
-        const char* content = std::getenv("QUILLFEN_CONTENT");
-        if (!content) GTEST_SKIP() << "QUILLFEN_CONTENT is not set";
-        registerEngineTypes(types);
-        registerGameTypes(types);
-        library =
-            std::make_unique<ContentLibrary>(types, content, std::vector<std::string>{QUILLFEN_ASSETS_DIR});
+        bool skipped = false;
         std::string error;
-        ASSERT_TRUE(library->open(error)) << error;
+        library = openShippedContent(types, skipped, error);
+        if (skipped) GTEST_SKIP() << "QUILLFEN_CONTENT is not set";
+        ASSERT_TRUE(library) << error;
     }
 
     /// A device in the main menu's online screen, with the ads and the stored settings of a run.
