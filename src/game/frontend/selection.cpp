@@ -31,6 +31,25 @@ void checkLock(bool& isLock, const std::string& key) {
     if (!isLock && !key.empty()) store().setString(key, key);
 }
 
+/// The entry `by` places from `current` round the list (from the first when none is shown).
+template <typename Entry>
+const Entry* neighbour(const std::vector<Entry>& entries, const Entry* current, int by) {
+    if (entries.empty()) return nullptr;
+    const auto n = static_cast<int>(entries.size());
+    const int at = current ? static_cast<int>(current - entries.data()) : 0;
+    return &entries[static_cast<size_t>(((at + by) % n + n) % n)];
+}
+
+/// Writes the shown entry's name in the current language, or `id` when it has none.
+template <typename Entry>
+void showName(const Ref<Text>& text, const std::vector<Entry>& entries, const Entry* current,
+              const std::vector<std::vector<std::string>>& names, const std::string& id) {
+    Text* t = text.get();
+    if (!t || !current) return;
+    const auto at = static_cast<size_t>(current - entries.data());
+    t->text = at < names.size() ? localized(names[at]) : id;
+}
+
 } // namespace
 
 void ObjectPlayer::describe(Record<ObjectPlayer>& r) {
@@ -185,10 +204,8 @@ void SeleccionarJugador::Seleccionar(std::string idPlayer) {
 }
 
 void SeleccionarJugador::ShowName() {
-    Text* text = nombre.get();
-    if (!text || !actualSelect) return;
-    const auto at = static_cast<size_t>(actualSelect - jugadores.data());
-    text->text = at < nombres.size() ? localized(nombres[at]) : actualSelect->idName;
+    if (actualSelect)
+        showName(nombre, jugadores, static_cast<const Jugador*>(actualSelect), nombres, actualSelect->idName);
 }
 
 void SeleccionarJugador::PlayAdToUnlock() {
@@ -215,11 +232,8 @@ void SeleccionarJugador::SaveData(const std::string& id) {
 }
 
 void SeleccionarJugador::step(int by) {
-    if (jugadores.empty()) return;
-    const auto n = static_cast<int>(jugadores.size());
-    int at = actualSelect ? static_cast<int>(actualSelect - jugadores.data()) : 0;
-    at = ((at + by) % n + n) % n;
-    Seleccionar(jugadores[static_cast<size_t>(at)].idName);
+    if (const Jugador* next = neighbour(jugadores, static_cast<const Jugador*>(actualSelect), by))
+        Seleccionar(next->idName);
 }
 
 void SeleccionarJugador::Siguiente() {
@@ -330,10 +344,9 @@ void SeleccionarObjeto::Seleccionar(std::string idObj) {
 }
 
 void SeleccionarObjeto::ShowName() {
-    Text* text = nombre.get();
-    if (!text || !actualSelected) return;
-    const auto at = static_cast<size_t>(actualSelected - objetos.data());
-    text->text = at < nombres.size() ? localized(nombres[at]) : actualSelected->idObj;
+    if (actualSelected)
+        showName(nombre, objetos, static_cast<const PlayerResource*>(actualSelected), nombres,
+                 actualSelected->idObj);
 }
 
 void SeleccionarObjeto::PlayVideo() {
@@ -355,11 +368,9 @@ void SeleccionarObjeto::SaveData(const std::string& id) {
 }
 
 void SeleccionarObjeto::step(int by) {
-    if (objetos.empty()) return;
-    const auto n = static_cast<int>(objetos.size());
-    int at = actualSelected ? static_cast<int>(actualSelected - objetos.data()) : 0;
-    at = ((at + by) % n + n) % n;
-    Seleccionar(objetos[static_cast<size_t>(at)].idObj);
+    if (const PlayerResource* next =
+            neighbour(objetos, static_cast<const PlayerResource*>(actualSelected), by))
+        Seleccionar(next->idObj);
 }
 
 void SeleccionarObjeto::Siguiente() {

@@ -5,7 +5,9 @@
 #include "engine/platform/settings_store.hpp"
 #include "engine/ui/slider.hpp"
 #include "front_end_run.hpp"
+#include "game/core/manage_game.hpp"
 #include "game/core/save_load.hpp"
+#include "game/frontend/cosmetics.hpp"
 #include "game/frontend/main_menu.hpp"
 #include "game/frontend/publicidad.hpp"
 #include "game/frontend/selection.hpp"
@@ -187,6 +189,48 @@ TEST_F(Loading, ALevelIndexTheTableLacksLoadsNothingAndLeavesTheBarEmpty) {
     EXPECT_EQ(fe.sceneName(), "Load");
     EXPECT_EQ(text("/Screen/Loading/Percent"), "0 %");
     EXPECT_FALSE(shown("/Screen/Tap"));
+}
+
+} // namespace
+} // namespace qf::test
+
+namespace qf::test {
+namespace {
+
+using Cosmetics = FrontEndRun;
+
+TEST_F(Cosmetics, TheHeadwearChosenInTheMenuIsWornAtTheAvatarsStartAndPutAwayWhenPlayBegins) {
+    toMenu();
+    fe.tap("/Screen/Main/Column/Customize");
+    fe.tap("/Screen/Customize/Window/Headwear/Next");
+    EXPECT_EQ(text("/Screen/Customize/Window/Headwear/Name"), "Work cap");
+    fe.tap("/Screen/Customize/Window/Back");
+    fe.tap("/Screen/Main/Column/Solo");
+    throughLoading("Ground");
+    Object* cap = nullptr;
+    Object* beanie = nullptr;
+    {
+        DeviceScope scope(fe.device());
+        Object* avatar = ManageGame::mg()->jugador.get();
+        ASSERT_NE(avatar, nullptr);
+        auto* customize = avatar->get<Customize>();
+        ASSERT_NE(customize, nullptr);
+        cap = customize->GetCustomObj(1)->objsCustom[0].get();
+        beanie = customize->GetCustomObj(2)->objsCustom[0].get();
+    }
+    ASSERT_TRUE(cap && beanie);
+    fe.run(0.5);
+    EXPECT_FALSE(cap->activeSelf()) << "put away once play began: it would hang before the eyes";
+    EXPECT_FALSE(beanie->activeSelf());
+    DeviceScope scope(fe.device());
+    auto* customize = ManageGame::mg()->jugador->get<Customize>();
+    customize->ApplyCustomize(true);
+    EXPECT_TRUE(cap->activeSelf()) << "worn as the avatar starts, when everything is shown";
+    EXPECT_FALSE(beanie->activeSelf()) << "a set not chosen is left as it is";
+    customize->HashtableKeys = {"another key"};
+    customize->ApplyCustomize(false);
+    EXPECT_TRUE(customize->objToApply.empty());
+    EXPECT_TRUE(cap->activeSelf()) << "a model whose keys match no choice applies nothing";
 }
 
 } // namespace
