@@ -43,23 +43,7 @@ bool resolve(const std::string& host, std::string& numeric, std::string& error) 
     return true;
 }
 
-// What a room made by this device says about its match; the game scene reads these back.
-net::Properties roomProperties(Device& device) {
-    net::Properties props{{"G", 0}, {"R", device.random().range(0, 3)}, {"E", 0}};
-    if (SaveLoad* save = SaveLoad::Save()) {
-        if (const CustomizeObjs* enemy = save->GetHashtable("ENE")) props["E"] = enemy->extraId;
-        for (const CustomizeObjs& option : save->customizeObj)
-            if (option.typeData == TypeData::Hashtable) props[option.HashtableName] = option.extraId;
-    }
-    return props;
-}
-
 } // namespace
-
-std::string numberedNickname(std::string_view name, Random& random) {
-    const int first = random.range(0, 200);
-    return std::string(name) + std::to_string(first + random.range(300, 800));
-}
 
 OnlineSession::OnlineSession(Device& device, OnlineConfig config)
     : device_(device)
@@ -191,7 +175,7 @@ void OnlineSession::follow() {
             RandomOptions random;
             random.maxPlayers = config_.maxPlayers;
             random.create.maxPlayers = config_.maxPlayers;
-            random.create.props = roomProperties(device_);
+            random.create.props = newRoomProperties(device_);
             c.joinRandom(random);
         }
         phase_ = Phase::Joining;

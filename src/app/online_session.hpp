@@ -4,6 +4,7 @@
 // connects, checks the region's cap in the lobby and joins a random room. It is stepped from the
 // device's frame-begin hook and never waits.
 
+#include "game/frontend/menu_multiplayer.hpp"
 #include "services/chat/host_chat_links.hpp"
 #include "services/rooms/room_client.hpp"
 #include "services/transport/service_lanes.hpp"
@@ -29,10 +30,6 @@ struct OnlineConfig {
     /// Players of a random room.
     int maxPlayers = 4;
 };
-
-/// `name` followed by the sum of a number from 0 to 199 and one from 300 to 799: always three
-/// digits, which displays drop.
-std::string numberedNickname(std::string_view name, Random& random);
 
 class OnlineSession {
 public:

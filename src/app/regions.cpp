@@ -3,17 +3,8 @@
 #include "app/server_address.hpp"
 #include "engine/scene/document.hpp"
 
-#include <array>
-
 namespace qf {
 namespace {
-
-struct RegionRule {
-    std::string_view code;
-    int cap; // players connected at most for the region to take more
-};
-
-constexpr std::array<RegionRule, 3> kRegions = {{{"us", 3299}, {"eu", 399}, {"asia", 4299}}};
 
 bool readTable(const DocNode& root, const std::string& displayName, RegionTable& out, std::string& error) {
     if (!root.isMap()) {
@@ -57,18 +48,6 @@ bool readTable(const DocNode& root, const std::string& displayName, RegionTable&
 }
 
 } // namespace
-
-std::string_view regionCode(int choice) {
-    if (choice == 2) return "eu";
-    if (choice == 3 || choice == 4) return "asia";
-    return "us";
-}
-
-bool regionAccepts(std::string_view code, int playersOnline) {
-    for (const RegionRule& r : kRegions)
-        if (r.code == code) return playersOnline <= r.cap;
-    return false;
-}
 
 bool parseRegionTable(std::string_view text, const std::string& displayName, RegionTable& out,
                       std::string& error) {

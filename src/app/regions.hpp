@@ -2,6 +2,7 @@
 // The regions players choose between: their codes, the game's own cap on each, and where each
 // region's room server is, read from the content.
 
+#include "game/frontend/region_caps.hpp"
 #include "services/rooms/room_client.hpp"
 
 #include <map>
@@ -11,14 +12,6 @@
 namespace qf {
 
 using RegionTable = std::map<std::string, RegionAddress, std::less<>>;
-
-/// The region code of the stored region choice (the menu's dropdown value): 2 is "eu", 3 and 4
-/// are "asia", anything else "us".
-std::string_view regionCode(int choice);
-
-/// Whether a region still takes players with `playersOnline` connected. The game keeps its own
-/// cap below each server's, and refuses any code it has no cap for.
-bool regionAccepts(std::string_view code, int playersOnline);
 
 /// Reads a region file: a map from each of "us", "eu" and "asia" to "HOST:PORT" (the port
 /// defaults to kDefaultServerPort). Mistakes come back as "file:line: message" under `displayName`.

@@ -35,10 +35,15 @@
 #include "game/core/show_hide.hpp"
 #include "game/core/sound_manager.hpp"
 #include "game/core/value_tweens.hpp"
+#include "game/frontend/banner_manage.hpp"
+#include "game/frontend/consent.hpp"
 #include "game/frontend/cosmetics.hpp"
+#include "game/frontend/house_cards.hpp"
 #include "game/frontend/interface_language.hpp"
+#include "game/frontend/layout_editor.hpp"
 #include "game/frontend/level_cues.hpp"
 #include "game/frontend/main_menu.hpp"
+#include "game/frontend/menu_multiplayer.hpp"
 #include "game/frontend/pause_menu.hpp"
 #include "game/frontend/pointer_request.hpp"
 #include "game/frontend/publicidad.hpp"
@@ -335,6 +340,18 @@ void registerFrontendTypes(TypeRegistry& r) {
     r.add<Publicidad>("Publicidad");
     r.add<Traductor>("Traductor");
     r.add<RewardAd>("RewardAd");
+    r.add<bannerManage>("bannerManage");
+    r.add<temporizador>("temporizador");
+    r.add<HouseCards>("HouseCards");
+    r.add<ConsentGdpr>("ConsentGdpr");
+    r.add<ConsentDialog>("ConsentDialog");
+    r.add<Privacy>("Privacy");
+    r.add<SettingButton>("SettingButton");
+    r.add<SimpleButton, SettingButton>("SimpleButton");
+    r.add<CustomizeButton>("CustomizeButton");
+    r.add<FixPos>("FixPos");
+    r.add<SetColor>("SetColor");
+    r.add<MenuMultiplayer>("MenuMultiplayer");
     r.add<LoadMenu>("LoadMenu");
     r.add<LoadAsync>("LoadAsync");
     r.add<LoadScene>("LoadScene");

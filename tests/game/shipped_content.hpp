@@ -18,6 +18,21 @@
 
 namespace qf::test {
 
+/// The shipped content with every engine and game type registered in `types`; none when
+/// QUILLFEN_CONTENT is not set (`skipped`) or the content does not open (`error`).
+inline std::unique_ptr<ContentLibrary> openShippedContent(TypeRegistry& types, bool& skipped,
+                                                          std::string& error) {
+    const char* content = std::getenv("QUILLFEN_CONTENT");
+    skipped = !content;
+    if (!content) return nullptr;
+    registerEngineTypes(types);
+    registerGameTypes(types);
+    auto library =
+        std::make_unique<ContentLibrary>(types, content, std::vector<std::string>{QUILLFEN_ASSETS_DIR});
+    if (!library->open(error)) return nullptr;
+    return library;
+}
+
 struct ShippedContent : ::testing::Test {
     TypeRegistry types;
     std::unique_ptr<ContentLibrary> library;
@@ -25,14 +40,11 @@ struct ShippedContent : ::testing::Test {
     DeviceScope scope{d.device()};
 
     void SetUp() override {
-        const char* content = std::getenv("QUILLFEN_CONTENT");
-        if (!content) GTEST_SKIP() << "QUILLFEN_CONTENT is not set";
-        registerEngineTypes(types);
-        registerGameTypes(types);
-        library =
-            std::make_unique<ContentLibrary>(types, content, std::vector<std::string>{QUILLFEN_ASSETS_DIR});
+        bool skipped = false;
         std::string error;
-        ASSERT_TRUE(library->open(error)) << error;
+        library = openShippedContent(types, skipped, error);
+        if (skipped) GTEST_SKIP() << "QUILLFEN_CONTENT is not set";
+        ASSERT_TRUE(library) << error;
     }
     /// Places the template `name` at the origin.
     Object* make(const char* name) {

@@ -10,8 +10,9 @@ namespace qf::test {
 
 class TestDevice {
 public:
-    explicit TestDevice(uint64_t seed = 1, SceneCatalog* catalog = nullptr)
-        : device_(std::make_unique<Device>(DeviceConfig{&clock_, seed, catalog, nullptr, "test"})) {}
+    /// `settings` keeps stored settings across devices (runs of the game); none keeps them in memory.
+    explicit TestDevice(uint64_t seed = 1, SceneCatalog* catalog = nullptr, SettingsFile* settings = nullptr)
+        : device_(std::make_unique<Device>(DeviceConfig{&clock_, seed, catalog, settings, "test"})) {}
 
     Device& device() { return *device_; }
     Scene& scene() { return device_->scene(); }

@@ -1,6 +1,8 @@
 #include "game/frontend/reward_ad.hpp"
 
 #include "engine/base/log.hpp"
+#include "engine/platform/application.hpp"
+#include "engine/scene/device.hpp"
 #include "engine/scene/object.hpp"
 #include "engine/scene/schema.hpp"
 #include "game/core/manage_event.hpp"
@@ -15,6 +17,14 @@ void RewardAd::describe(Schema<RewardAd>& s) {
     s.action("PlayVideo", &RewardAd::PlayVideo);
 }
 
+void RewardAd::onStart() {
+    if (Publicidad* ads = Publicidad::publicidad()) ads_ = Ref<Publicidad>(ads);
+}
+
+Publicidad* RewardAd::manager() const {
+    return ads_ ? ads_.get() : Publicidad::publicidad();
+}
+
 void RewardAd::onEnable() {
     if (ManageEvent* hub = ManageEvent::eventos()) hub->Recompensar.subscribe(this, &RewardAd::Relay);
 }
@@ -24,15 +34,19 @@ void RewardAd::onDisable() {
 }
 
 bool RewardAd::IsVideoReady() const {
-    Publicidad* ads = Publicidad::publicidad();
-    return ads && ads->videoCargado;
+    Publicidad* ads = manager();
+    return ads && ads->IsVideoReady();
+}
+
+bool RewardAd::Internet() const {
+    return device().app().reachability() != NetworkReachability::NotReachable;
 }
 
 void RewardAd::PlayVideo(const std::string& id) {
     log::info("buscando recompensa {}", id);
     if (IsVideoReady()) {
         actualId_ = id;
-        Publicidad::publicidad()->MostrarVideo();
+        manager()->MostrarVideo(this);
         return;
     }
     auto show = [](const Ref<Object>& r) {
@@ -51,7 +65,14 @@ void RewardAd::PlayVideo(const std::string& id) {
 }
 
 void RewardAd::Relay() {
-    if (ManageEvent* hub = ManageEvent::eventos()) hub->RewardWithID.raise(actualId_);
+    // One video pays one request: only the requester that started it relays, and only once, so
+    // an older or abandoned request of any screen is not paid again.
+    Publicidad* ads = manager();
+    if (!ads || ads->payee() != this || actualId_.empty()) return;
+    std::string id = std::move(actualId_);
+    actualId_.clear();
+    ads->paid(*this);
+    if (ManageEvent* hub = ManageEvent::eventos()) hub->RewardWithID.raise(id);
 }
 
 } // namespace qf

@@ -7,8 +7,10 @@
 
 namespace qf {
 
+class Publicidad;
+
 /// Asks the ad manager for a rewarded video under a reward id, shows the loading or
-/// no-connection notice when there is none, and relays its latest id when a video pays out.
+/// no-connection notice when there is none, and relays the id once that video pays out.
 class RewardAd : public Component {
 public:
     static void describe(Schema<RewardAd>& s);
@@ -17,18 +19,20 @@ public:
 
     void PlayVideo(const std::string& id);
     bool IsVideoReady() const;
-    /// Whether the network is reachable; the desktop takes it as always.
-    bool Internet() const { return internet; }
+    bool Internet() const;
+    /// The id of the request still waiting for its video; "" once paid or never asked.
     const std::string& actualId() const { return actualId_; }
-    bool internet = true;
 
 protected:
+    void onStart() override;
     void onEnable() override;
     void onDisable() override;
 
 private:
     void Relay();
+    Publicidad* manager() const;
     std::string actualId_;
+    Ref<Publicidad> ads_;
 };
 
 } // namespace qf

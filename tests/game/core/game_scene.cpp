@@ -38,9 +38,14 @@ ManageGame& buildGameScene(Device& device, GameContent& content, const GameScene
     SaveLoad& save = kept.add<SaveLoad>();
     save.datos = {{"intersticial", 1}};
     save.PlayerId = options.playerId;
+    // House ads that load at the next frame, loaded in frames that take no time, so that the
+    // level's interstitial is ready and the scene's clock still starts at 0.
+    ads::install(device, std::make_unique<ads::HouseAds>(device, ads::HouseSettings{.loadSeconds = 0}));
     Publicidad& ads = kept.add<Publicidad>();
-    ads.intersticialCargado = true;
+    cardLog(device);
     kept.setActive(true);
+    for (int i = 0; i < 8 && !ads.IsIntersticialReady(); ++i)
+        device.frameWith(0);
     if (options.storedInterstitial >= 0) save.SaveData("intersticial", options.storedInterstitial);
 
     scene.create("Events").add<ManageEvent>();

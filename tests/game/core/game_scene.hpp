@@ -6,6 +6,7 @@
 #include "engine/scene/device.hpp"
 #include "engine/scene/scene_files.hpp"
 #include "engine/scene/schema.hpp"
+#include "support/card_log.hpp"
 #include "support/temp_dir.hpp"
 
 #include <functional>

@@ -103,7 +103,8 @@ TEST_F(SinglePlayer, TheLevelStartInterstitialFollowsTheStoredFlag) {
         test::TestDevice fresh;
         DeviceScope s(fresh.device());
         test::buildGameScene(fresh.device(), content, {.storedInterstitial = c.stored});
-        EXPECT_EQ(Publicidad::publicidad()->intersticialVisible, c.shown) << "stored " << c.stored;
+        EXPECT_EQ(test::cardLog(fresh.device()).count(ads::Format::Interstitial) == 1, c.shown)
+            << "stored " << c.stored;
     }
 }
 
@@ -235,7 +236,7 @@ TEST_F(Online, AJoinerShowsTheLevelStartInterstitialASecondInAndTheCreatorDoesNo
     play(ben, 1, "ads", 4);
     auto shown = [](RoomWorld::Peer& p) {
         DeviceScope scope(*p.device);
-        return Publicidad::publicidad()->intersticialVisible;
+        return test::cardLog(*p.device).count(ads::Format::Interstitial) == 1;
     };
     EXPECT_FALSE(shown(ben));
     world.run(0.9);

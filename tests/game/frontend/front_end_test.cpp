@@ -17,6 +17,8 @@
 #include "game/frontend/pause_menu.hpp"
 #include "game/frontend/publicidad.hpp"
 #include "game/frontend/scene_loading.hpp"
+#include "services/ads/house_ads.hpp"
+#include "support/card_log.hpp"
 
 #include <gtest/gtest.h>
 
@@ -92,30 +94,26 @@ namespace {
 using Splash = FrontEndRun;
 
 TEST_F(Splash, AnAppOpenAdIsTriedOnceAfterATenthOfTheBarAndTheSplashGoesOnWhetherItShowsOrFails) {
-    auto ads = [&] {
-        DeviceScope scope(fe.device());
-        return Publicidad::publicidad();
-    };
     for (bool adShows : {false, true}) {
         SCOPED_TRACE(adShows ? "the ad shows" : "the ad fails to show");
         std::string error;
         ASSERT_TRUE(fe.restart(error)) << error;
-        ads()->isInit = true;
-        ads()->openAdCargado = true;
-        ads()->appOpenSeMuestra = adShows;
+        CardLog& cards = cardLog(fe.device());
+        auto* house = static_cast<ads::HouseAds*>(ads::serviceOf(fe.device()));
+        if (!adShows) house->failShows(ads::Format::AppOpen, 1);
         fe.run(0.5 + 0.45);
-        EXPECT_TRUE(ads()->openAdCargado) << "not tried before a tenth of the bar";
+        EXPECT_EQ(house->requests(ads::Format::AppOpen), 1) << "an app-open ad is loaded by then";
+        EXPECT_EQ(cards.count(ads::Format::AppOpen), 0) << "not tried before a tenth of the bar";
         fe.run(0.2);
-        EXPECT_FALSE(ads()->openAdCargado) << "tried once a tenth is filled";
-        ads()->openAdCargado = true;
         if (!adShows) {
             ASSERT_TRUE(fe.runUntilScene("MainMenu", 0.5)) << "a failed ad leads on to the menu at once";
             continue;
         }
+        EXPECT_EQ(cards.count(ads::Format::AppOpen), 1) << "tried once a tenth is filled";
         fe.run(8);
         EXPECT_EQ(fe.sceneName(), "Splash") << "while the ad is up only its closing leads on";
-        EXPECT_TRUE(ads()->openAdCargado) << "at most one app-open ad";
-        ads()->CerrarAppOpen();
+        EXPECT_EQ(cards.count(ads::Format::AppOpen), 1) << "at most one app-open ad";
+        cards.watch();
         EXPECT_TRUE(fe.runUntilScene("MainMenu", 0.5));
     }
 }

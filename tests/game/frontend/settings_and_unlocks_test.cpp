@@ -11,6 +11,7 @@
 #include "game/frontend/main_menu.hpp"
 #include "game/frontend/publicidad.hpp"
 #include "game/frontend/selection.hpp"
+#include "support/card_log.hpp"
 
 namespace qf::test {
 namespace {
@@ -100,10 +101,8 @@ TEST_F(MenuSettings, StoredValuesOutOfRangeFallBackToTheirDefaults) {
 
 TEST_F(MenuSettings, AVideoUnlocksACharacterAndAnOptionForTheRunOnly) {
     toMenu();
-    {
-        DeviceScope scope(fe.device());
-        Publicidad::publicidad()->videoCargado = true;
-    }
+    cardLog(fe.device());
+    fe.run(1); // a video loads
     fe.tap("/Screen/Main/Column/Customize");
     const std::string chooser = "/Screen/Customize/Window/";
     EXPECT_EQ(text(chooser + "Character/Name"), "Tomás") << "a first run shows the first character";
@@ -120,6 +119,8 @@ TEST_F(MenuSettings, AVideoUnlocksACharacterAndAnOptionForTheRunOnly) {
     EXPECT_EQ(fe.device().settings().getString("jugadores"), "player/avatar")
         << "a locked character is not stored";
     fe.tap(chooser + "Character/Watch");
+    cardLog(fe.device()).watch();
+    fe.run(0.2);
     EXPECT_FALSE(shown(chooser + "Character/Locked"));
     EXPECT_FALSE(shown(chooser + "Character/Watch"));
     EXPECT_EQ(fe.device().settings().getString("jugadores"), "player/avatar_b");
@@ -136,11 +137,11 @@ TEST_F(MenuSettings, AVideoUnlocksACharacterAndAnOptionForTheRunOnly) {
     }
     fe.tap(chooser + "Enemy/Next");
     EXPECT_TRUE(shown(chooser + "Enemy/Watch"));
-    {
-        DeviceScope scope(fe.device());
-        Publicidad::publicidad()->videoCargado = true;
-    }
+    cardLog(fe.device());
+    fe.run(1); // a video loads
     fe.tap(chooser + "Enemy/Watch");
+    cardLog(fe.device()).watch();
+    fe.run(0.2);
     EXPECT_TRUE(shown("/Stage/Grelvina"));
     EXPECT_FALSE(shown("/Stage/Spirit"));
     {

@@ -21,6 +21,7 @@
 #include "game/world/missions.hpp"
 #include "game/world/objective_arrow.hpp"
 #include "game/world/rewarded_hint.hpp"
+#include "support/card_log.hpp"
 #include "support/test_device.hpp"
 
 #include <gtest/gtest.h>
@@ -125,7 +126,9 @@ struct Hint : ::testing::Test {
         hint->actualMisionId = "escape";
         mg.pistas = Ref<Pistas>(*hint);
         Publicidad* ads = Publicidad::publicidad();
-        ads->videoCargado = ads->videoSiempre = true;
+        test::cardLog(d.device()).watch(); // the level's interstitial
+        for (int i = 0; i < 60 && !ads->IsVideoReady(); ++i)
+            d.frames(1);
 
         Object& button = d.scene().create("HintButton", &hud.transform());
         rect(button, {700, 500}, {80, 80});
@@ -147,7 +150,14 @@ struct Hint : ::testing::Test {
         in.feedTouch(0, TouchPhase::Ended, at);
         d.frames(2);
     }
-    void tapHint() { tap({740, 540}); }
+    /// Taps the hint and watches the video it asks for, which pays on closing.
+    void tapHint() {
+        tap({740, 540});
+        test::cardLog(d.device()).watch();
+        d.frames(3);
+        for (int i = 0; i < 60 && !Publicidad::publicidad()->IsVideoReady(); ++i)
+            d.frames(1);
+    }
     Vec2 arrowAt() const { return arrowImage->get<RectTransform>()->screenPosition(); }
     float arrowTurn() const { return arrowImage->transform().localEulerAngles().z; }
     bool arrowShown() const { return arrowImage->activeSelf(); }

@@ -1,0 +1,181 @@
+#include "game/frontend/consent.hpp"
+
+#include "engine/audio/audio_listener.hpp"
+#include "engine/base/log.hpp"
+#include "engine/input/input.hpp"
+#include "engine/platform/application.hpp"
+#include "engine/platform/settings_store.hpp"
+#include "engine/scene/device.hpp"
+#include "engine/scene/object.hpp"
+#include "engine/scene/schema.hpp"
+#include "engine/ui/text.hpp"
+#include "game/core/localized.hpp"
+#include "game/frontend/publicidad.hpp"
+
+namespace qf {
+
+void ConsentGdpr::describe(Schema<ConsentGdpr>& s) {
+    s.field("geography", &ConsentGdpr::geography);
+    s.field("testDeviceId", &ConsentGdpr::testDeviceId);
+    s.action("AskAgain", &ConsentGdpr::AskAgain);
+}
+
+void ConsentGdpr::onCreate() {
+    // Every run asks afresh.
+    if (ads::Service* service = ads::serviceOf(device())) service->resetConsent();
+}
+
+void ConsentGdpr::onStart() {
+    run();
+}
+
+void ConsentGdpr::AskAgain() {
+    if (ads::Service* service = ads::serviceOf(device())) service->resetConsent();
+    run();
+}
+
+void ConsentGdpr::run() {
+    ads::Service* service = ads::serviceOf(device());
+    if (!service) return;
+    ads::ConsentRequest request;
+    request.geography = geography;
+    if (!testDeviceId.empty()) request.testDeviceIds.push_back(testDeviceId);
+    request.underAge = false;
+    Ref<ConsentGdpr> self(this);
+    service->updateConsent(request, [self, service](const ads::Error* error) {
+        if (!self) return;
+        if (error) {
+            log::error("consent information could not be updated: {}", error->message);
+            return;
+        }
+        log::info("mostrando el formulario de consentimiento");
+        service->showConsentFormIfRequired([self, service](const ads::Error* formError) {
+            if (!self) return;
+            if (formError) {
+                log::error("consent form error: {}", formError->message);
+                return;
+            }
+            log::info("consentimiento obtenido");
+            if (service->canRequestAds()) {
+                log::info("podemos inicializar los anuncios para mostrar");
+                if (Publicidad* ads = Publicidad::publicidad()) ads->CheckInit();
+            }
+        });
+    });
+    log::info("{} simulando geografia", ads::geographyName(geography));
+}
+
+void ConsentPurpose::describe(Record<ConsentPurpose>& r) {
+    r.field("id", &ConsentPurpose::id);
+    r.field("title", &ConsentPurpose::title);
+    r.field("granted", &ConsentPurpose::granted);
+    r.field("state", &ConsentPurpose::state);
+}
+
+void ConsentDialog::describe(Schema<ConsentDialog>& s) {
+    s.field("panel", &ConsentDialog::panel);
+    s.field("purposes", &ConsentDialog::purposes);
+    s.field("onText", &ConsentDialog::onText);
+    s.field("offText", &ConsentDialog::offText);
+    s.action("Toggle", &ConsentDialog::Toggle);
+    s.action("AcceptAll", &ConsentDialog::AcceptAll);
+    s.action("Confirm", &ConsentDialog::Confirm);
+    s.action("OpenPolicy", &ConsentDialog::OpenPolicy);
+}
+
+void ConsentDialog::onCreate() {
+    if (Object* p = panel.get()) p->setActive(false);
+    refresh();
+}
+
+void ConsentDialog::Show(std::string policyLink, std::function<void()> closed) {
+    link_ = std::move(policyLink);
+    closed_ = std::move(closed);
+    refresh();
+    if (Object* p = panel.get()) p->setActive(true);
+    Input::of(device()).requestPointer(this);
+}
+
+bool ConsentDialog::showing() const {
+    const Object* p = panel.get();
+    return p && p->activeSelf();
+}
+
+bool ConsentDialog::granted(std::string_view purpose) const {
+    for (const ConsentPurpose& p : purposes)
+        if (p.id == purpose) return p.granted;
+    return false;
+}
+
+void ConsentDialog::refresh() {
+    for (ConsentPurpose& p : purposes)
+        if (Text* t = p.state.get()) t->text = localized(p.granted ? onText : offText);
+}
+
+void ConsentDialog::Toggle(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= purposes.size()) return;
+    purposes[static_cast<size_t>(index)].granted = !purposes[static_cast<size_t>(index)].granted;
+    refresh();
+}
+
+void ConsentDialog::AcceptAll() {
+    for (ConsentPurpose& p : purposes)
+        p.granted = true;
+    Confirm();
+}
+
+void ConsentDialog::Confirm() {
+    refresh();
+    if (Object* p = panel.get()) p->setActive(false);
+    Input::of(device()).releasePointer(this);
+    auto closed = std::move(closed_);
+    closed_ = {};
+    if (closed) closed();
+}
+
+void ConsentDialog::OpenPolicy() {
+    if (!link_.empty()) device().app().openUrl(link_);
+}
+
+void Privacy::describe(Schema<Privacy>& s) {
+    s.field("dialog", &Privacy::dialog);
+    s.field("policyLink", &Privacy::policyLink);
+    s.field("Accept", &Privacy::Accept);
+    s.action("Ask", &Privacy::Ask);
+}
+
+void Privacy::onStart() {
+    AudioListener::setPaused(device(), true);
+    // An answer already stored stands: it may be a refusal the player made later in the menu.
+    if (device().settings().hasKey("npa")) return finish();
+    Ask();
+}
+
+void Privacy::Ask() {
+    AudioListener::setPaused(device(), true);
+    ConsentDialog* d = dialog.get();
+    if (!d) return answered();
+    Ref<Privacy> self(this);
+    d->Show(policyLink, [self] {
+        if (Privacy* p = self.get()) p->answered();
+    });
+}
+
+void Privacy::answered() {
+    ConsentDialog* d = dialog.get();
+    if (d && d->granted("ADS")) {
+        log::info("anuncios personalizados");
+        device().settings().setInt("npa", 0);
+    } else {
+        log::info("anuncios aleatorios");
+        device().settings().setInt("npa", 1);
+    }
+    finish();
+}
+
+void Privacy::finish() {
+    AudioListener::setPaused(device(), false);
+    Accept.invoke();
+}
+
+} // namespace qf
