@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <netinet/in.h>
+#include <random>
 #include <set>
 #include <sys/socket.h>
 #include <thread>
@@ -23,17 +24,24 @@
 namespace qf {
 namespace {
 
-// A port the kernel just handed out and took back: free for UDP on loopback.
+// A port nobody holds for UDP on loopback, below the kernel's range of passing ports: a port the
+// kernel hands out and takes back may go next to another test's client socket, which would then
+// sit where these copies look for their server.
 uint16_t freePort() {
-    int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t size = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
-    ::close(fd);
-    return ntohs(a.sin_port);
+    static std::mt19937 pick(
+        static_cast<uint32_t>(::getpid()) * 7919u +
+        static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    for (;;) {
+        const auto port = static_cast<uint16_t>(20000 + pick() % 12000);
+        int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(port);
+        const bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        ::close(fd);
+        if (free) return port;
+    }
 }
 
 struct Copy {
