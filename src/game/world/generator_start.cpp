@@ -368,8 +368,7 @@ void GeneratorOn::InteractuarRpcCloneWithData(const std::string& who, const Valu
     if (datos[0].asBool(false)) {
         if (!owner.empty()) return;
         stopMirrorRoutines();
-        object().setLayer(0);
-        owner = who;
+        claimFor(who);
         disponible = false;
         if (lag >= 0.6f)
             LagGeneratorEnterClone();

@@ -131,8 +131,7 @@ void ItemUseSpot::InteractuarRpcCloneWithData(const std::string& who, const Valu
     if (datos.empty()) return;
     if (datos[0].asBool(false)) {
         if (!owner.empty()) return;
-        owner = who;
-        object().setLayer(0);
+        claimFor(who);
         disponible = false;
         claimed();
         if (lag >= row().lagThreshold) {

@@ -281,8 +281,7 @@ void PanelNumber::InteractuarRpcCloneWithData(const std::string& who, const Valu
         if (!owner.empty()) return;
         stopRoutine("IEnterPanelClone");
         stopRoutine("IExitPanelClone");
-        object().setLayer(0);
-        owner = who;
+        claimFor(who);
         disponible = false;
         if (lag >= 0.5f)
             lateEnter();

@@ -125,8 +125,7 @@ void palanca::InteractuarRpcCloneWithData(const std::string& who, const Values& 
     if (datos.empty()) return;
     if (datos[0].asBool(false)) {
         if (!owner.empty()) return;
-        owner = who;
-        object().setLayer(0);
+        claimFor(who);
         disponible = false;
         if (lag >= 0.4f) {
             LagTurnClone(who);
