@@ -21,6 +21,26 @@ void RenderSystem::frameEnd(float) {
     updateVisibility();
 }
 
+void RenderSystem::built(const std::vector<Object*>& objects) {
+    if (sceneBuilt_) return;
+    sceneBuilt_ = true;
+    std::vector<MeshRenderer*> all;
+    for (Object* o : objects)
+        for (MeshRenderer* r : o->getAll<MeshRenderer>())
+            all.push_back(r);
+    int next = 0;
+    for (MeshRenderer* r : all)
+        next = std::max(next, r->lightmapIndex + 1);
+    for (MeshRenderer* r : all) {
+        // Only what was created has its mesh; the same holds in the baker, which starts nothing.
+        if (!r->lightmapped || !r->enabled() || r->lightmapIndex >= 0 || !r->mesh || r->mesh->skinned() ||
+            r->mesh->uv2.empty())
+            continue;
+        if (movesTest_ && movesTest_(r->object())) continue;
+        r->lightmapIndex = next++;
+    }
+}
+
 void RenderSystem::updateVisibility() {
     // The cameras of both of the device's scenes see the renderers of each.
     std::vector<std::pair<Frustum, const Camera*>> views;

@@ -37,6 +37,13 @@ public:
     /// Culls now and sends the visibility callbacks (frameEnd does this).
     void updateVisibility();
 
+    /// Numbers the still mesh renderers of the scene's own file that ask for a light map
+    /// (`lightmapped`), after the highest written index, in file order, so that the baker and the
+    /// game number the same scene alike. What is built later is lit by the probes.
+    void built(const std::vector<Object*>& objects) override;
+    /// Whether an object moves on its own (a dynamic body above it): such get no light map.
+    static void setMovesTest(bool (*moves)(const Object&)) { movesTest_ = moves; }
+
     template <typename T>
     void add(T* item) {
         list(item).push_back(item);
@@ -63,6 +70,8 @@ public:
     std::shared_ptr<Texture> texture(const std::string& path, std::string& error);
 
 private:
+    static inline bool (*movesTest_)(const Object&) = nullptr;
+    bool sceneBuilt_ = false;
     std::vector<Camera*>& list(Camera*) { return cameras; }
     std::vector<Renderer*>& list(Renderer*) { return renderers; }
     std::vector<Light*>& list(Light*) { return lights; }

@@ -24,6 +24,7 @@ template <typename T>
 void Renderer::describeCommon(Schema<T>& schema) {
     schema.field("materials", &T::materialDescs_);
     schema.field("lightmapIndex", &T::lightmapIndex);
+    schema.field("lightmapped", &T::lightmapped);
     schema.field("lightmapScaleOffset", &T::lightmapScaleOffset);
     schema.field("castShadows", &T::castShadows);
     schema.field("receiveShadows", &T::receiveShadows);

@@ -43,6 +43,9 @@ public:
     std::vector<std::shared_ptr<Material>> sharedMaterials;
     /// Index into the active light-map set, or -1 to be lit by probes.
     int lightmapIndex = -1;
+    /// Asks for the next free light-map index instead of a written one (see
+    /// `RenderSystem::assignLightmapIndices`), so that content from many files needs no numbering.
+    bool lightmapped = false;
     /// Scale (x, y) and offset (z, w) of this object's light-map coordinates.
     Vec4 lightmapScaleOffset{1, 1, 0, 0};
     bool castShadows = true;

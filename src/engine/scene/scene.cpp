@@ -65,6 +65,8 @@ void Scene::activateBuilt(const std::vector<Object*>& objects) {
         return oa < ob;
     });
     Device::Internals& in = device_->internals();
+    // Components may build templates while they are created; those finish first.
+    ++buildDepth_;
     std::vector<Ref<Component>> refs(order.begin(), order.end());
     for (Ref<Component>& r : refs) {
         Component* c = r.get();
@@ -78,6 +80,9 @@ void Scene::activateBuilt(const std::vector<Object*>& objects) {
             c->onEnable();
         }
     }
+    if (--buildDepth_ > 0) return;
+    for (auto& [type, system] : systems_)
+        system->built(objects);
 }
 
 size_t Scene::objectCount() const {

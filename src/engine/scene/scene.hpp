@@ -24,6 +24,9 @@ public:
     virtual void animate(float /*dt*/) {}
     /// After destruction, once a frame.
     virtual void frameEnd(float /*dt*/) {}
+    /// After a scene or template is built and its components created, before any start; not for
+    /// the templates that those components build meanwhile.
+    virtual void built(const std::vector<Object*>& /*objects*/) {}
 };
 
 class Scene {
@@ -92,6 +95,7 @@ private:
     int buildIndex_;
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> systems_;
+    int buildDepth_ = 0;
     uint64_t transformEpoch_ = 0;
     bool needsSweep_ = false;
     bool tearingDown_ = false;

@@ -37,17 +37,20 @@ TEST_F(House, EveryRoomIsReachedOnFootFromTheHangingCellar) {
     const NavHit from = nav.samplePosition(start->transform().position(), 1);
     ASSERT_TRUE(from.found) << "the start is off the navigation mesh";
 
-    Object* rooms = scene.find("/Rooms");
-    ASSERT_NE(rooms, nullptr);
-    ASSERT_GE(rooms->transform().children().size(), 16u);
-    for (Transform* room : rooms->transform().children()) {
-        const Bounds b = room->object().get<MeshRenderer>()->worldBounds();
+    // Each room is a template whose shell is drawn from its own model.
+    std::vector<Object*> rooms;
+    for (Object* root : scene.roots())
+        if (Object* shell = scene.find("/" + root->name() + "/Shell"); shell && shell->get<MeshRenderer>())
+            rooms.push_back(root);
+    ASSERT_GE(rooms.size(), 16u);
+    for (Object* room : rooms) {
+        const Bounds b = scene.find("/" + room->name() + "/Shell")->get<MeshRenderer>()->worldBounds();
         // A point on the floor near the middle: the mesh's lowest face is the floor.
         const Vec3 floor((b.min.x + b.max.x) / 2, b.min.y + 0.1f, (b.min.z + b.max.z) / 2);
         const NavHit to = nav.samplePosition(floor, 2.5f);
-        ASSERT_TRUE(to.found) << room->object().name() << " has no floor to walk on";
+        ASSERT_TRUE(to.found) << room->name() << " has no floor to walk on";
         const NavPath path = nav.calculatePath(from.position, to.position);
-        EXPECT_EQ(path.status, NavPathStatus::Complete) << room->object().name() << " cannot be reached";
+        EXPECT_EQ(path.status, NavPathStatus::Complete) << room->name() << " cannot be reached";
     }
 }
 

@@ -270,5 +270,24 @@ TEST(LightStage, LightMapIndicesWithAGapAreAnError) {
         << joined(r.errors);
 }
 
+// Content from many files asks for maps without numbering them: the asked-for ones follow the
+// written ones in file order, and what a dynamic body carries, or what is switched off, gets none.
+TEST(LightStage, AskedForMapsAreNumberedAfterTheWrittenOnes) {
+    LitContent content;
+    content.dir.write(
+        "content/scenes/Room.yaml",
+        scene(1) +
+            "- name: Left\n  at: [-3, 0, 0]\n  MeshRenderer: {mesh: models/slab.glb, lightmapped: true}\n"
+            "- name: Loose\n  MeshRenderer: {mesh: models/slab.glb, lightmapped: true}\n"
+            "  Rigidbody: {}\n"
+            "- name: Off\n  active: false\n  MeshRenderer: {mesh: models/slab.glb, lightmapped: true}\n"
+            "- name: Right\n  at: [3, 0, 0]\n  MeshRenderer: {mesh: models/slab.glb, lightmapped: true}\n");
+    BakeResult r = content.run();
+    ASSERT_TRUE(r.ok()) << joined(r.errors);
+    for (const char* f : {"powered_0.png", "powered_1.png", "powered_2.png", "unpowered_2.png"})
+        EXPECT_TRUE(fs::exists(content.baked(f))) << f;
+    EXPECT_FALSE(fs::exists(content.baked("powered_3.png")));
+}
+
 } // namespace
 } // namespace qf::bake
