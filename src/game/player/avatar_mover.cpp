@@ -158,7 +158,34 @@ void motor::afterFrame() {
     const float drop = body && body->isCrouched() ? body->crouchHeight - body->height : 0.0f;
     eyeDrop_ = smoothDamp(eyeDrop_, drop, eyeDropVelocity_, 0.08f, time.deltaTime);
     view->transform().setLocalPosition(transform().inverseTransformDirection(shown - now) +
-                                       Vec3(0, eyeDrop_, 0));
+                                       Vec3(0, eyeDrop_, 0) + followHead(time.deltaTime));
+}
+
+Vec3 motor::followHead(float dt) {
+    if (!head_) {
+        // The body's bones are made when its model loads; look for the head until it is there.
+        std::vector<Transform*> queue{&transform()};
+        for (size_t i = 0; i < queue.size() && !head_; ++i)
+            for (Transform* c : queue[i]->children()) {
+                if (drawn && c == &drawn->transform()) continue;
+                if (c->object().name() == "head") head_ = &c->object();
+                queue.push_back(c);
+            }
+        if (!head_) return Vec3(0);
+    }
+    const Vec3 local = transform().inverseTransformPoint(head_->transform().position());
+    const controlador* c = control.get();
+    const CharacterMovement* body = object().get<CharacterMovement>();
+    const bool acting = c && (c->haciendo || c->isDead());
+    const bool standing = !acting && body && !body->isCrouched() && body->isGrounded();
+    // The rest is learnt slowly while the player stands about, so a step's sway does not count.
+    if (standing) {
+        headRest_ = headRestKnown_ ? mix(headRest_, local, clamp01(dt * 2)) : local;
+        headRestKnown_ = true;
+    }
+    headWeight_ = clamp01(headWeight_ + (acting ? dt : -dt) / 0.25f);
+    if (!headRestKnown_ || headWeight_ <= 0) return Vec3(0);
+    return (local - headRest_) * (headWeight_ * headWeight_ * (3 - 2 * headWeight_));
 }
 
 void motor::ThrowAway(Values parametros) {

@@ -48,10 +48,16 @@ protected:
 private:
     Routine IThrowAway(Values parametros);
     bool simulates() const;
+    Vec3 followHead(float dt);
     Ref<NetworkView> pv_;
     Vec3 previousStep_{0}, lastStep_{0};
     bool hasSteps_ = false;
     float eyeDrop_ = 0, eyeDropVelocity_ = 0;
+    // During an act the eyes go with the body's head, measured from where it rests standing.
+    Ref<Object> head_;
+    Vec3 headRest_{0};
+    bool headRestKnown_ = false;
+    float headWeight_ = 0;
 };
 
 } // namespace qf

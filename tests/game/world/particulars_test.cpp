@@ -106,10 +106,18 @@ TEST_F(Room, TheBedsEntryFollowsTheSideAndHalfThePlayerStandsOn) {
 
 TEST_F(Room, LyingUnderTheBedTheStickLeadsOutOnlyToTheSideThePlayerLooksAtAndThatIsAllowed) {
     standAt({2.6f, 0.05f, 2.3f}, 90); // in front of the bed, facing it
+    h.run(1);
+    const auto eyeHeight = [&] {
+        return on([](Side& s) { return s.mg->MainCamara->transform().position().y; });
+    };
+    const float standing = eyeHeight();
     on([](Side& s) { s.get<bed>("/Bed")->Interactuar(); });
     ASSERT_TRUE(h.runUntil(
         [&] { return on([](Side& s) { return s.get<bed>("/Bed")->isRoutineRunning("IIdleBed"); }); }, 10));
     bed* b = on([](Side& s) { return s.get<bed>("/Bed"); });
+    // Under the bed the eyes lie with the body, not at standing height.
+    h.run(0.5);
+    EXPECT_LT(eyeHeight(), standing - 0.8f);
 
     // Looking straight ahead nothing leads out, however hard the stick is pushed.
     thumbs().stick = {1, 0};
@@ -133,6 +141,8 @@ TEST_F(Room, LyingUnderTheBedTheStickLeadsOutOnlyToTheSideThePlayerLooksAtAndTha
     ASSERT_TRUE(h.runUntil([&] { return b->owner.empty(); }, 5));
     EXPECT_TRUE(b->disponible);
     EXPECT_FALSE(avatar().get<controlador>()->haciendo);
+    h.run(1);
+    EXPECT_NEAR(eyeHeight(), standing, 0.05f);
 }
 
 // --- the locker -----------------------------------------------------------------------------
