@@ -53,7 +53,7 @@ void motor::onStart() {
     impulsoTemp = impulsoAire;
     if (!simulates()) {
         // A copy is placed by the stream alone: no body of its own, and its capsule only a trigger
-        // (the walking body's own shape when the avatar has no other), which sight and shots meet.
+        // (the walking body's own shape when the avatar has no other capsule).
         CapsuleCollider* capsule = object().get<CapsuleCollider>();
         if (CharacterMovement* body = object().get<CharacterMovement>()) {
             if (!capsule) {
