@@ -15,6 +15,7 @@
 #include "game/ai/npc_stand.hpp"
 #include "game/ai/obstacles.hpp"
 #include "game/ai/patrol_states.hpp"
+#include "game/ai/reach_check.hpp"
 #include "game/ai/scan.hpp"
 #include "game/ai/search.hpp"
 #include "game/ai/senses.hpp"
@@ -249,6 +250,7 @@ void registerAiTypes(TypeRegistry& r) {
     r.add<CrawlObstacle>("CrawlObstacle");
     r.add<ManageAI>("ManageAI");
     r.add<AgentPos>("AgentPos");
+    r.add<ReachCheck>("ReachCheck");
     r.add<SetPositionNpc>("SetPositionNpc");
     r.add<PosHelperNpc>("PosHelperNpc");
     r.add<SoundNpc>("SoundNpc");

@@ -5,6 +5,7 @@
 #include "bake/icon.hpp"
 #include "bake/light_stage.hpp"
 #include "bake/prop.hpp"
+#include "bake/reach_check.hpp"
 #include "bake/room.hpp"
 #include "bake/sound.hpp"
 #include "bake/texture.hpp"
@@ -158,7 +159,12 @@ std::string checkScenes(const std::string& contentDir, const std::string& assets
     ManualClock clock;
     Device device(DeviceConfig{&clock, 1, &catalog, nullptr, "bake"});
     if (prepareDevice) prepareDevice(device, library);
-    return checkContent(library, device);
+    std::string report = checkContent(library, device);
+    // Getting around a level is proved only on levels that are whole.
+    if (report.empty())
+        for (const std::string& line : checkReach(library, device))
+            report += (report.empty() ? "" : "\n") + line;
+    return report;
 }
 
 BakeResult bake(const BakeOptions& options) {

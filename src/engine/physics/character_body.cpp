@@ -271,6 +271,12 @@ void CharacterBody::setSkinWidth(float skinWidth) {
     if (std::isfinite(skinWidth)) settings_.skinWidth = std::max(0.001f, skinWidth);
 }
 
+void CharacterBody::setLayer(int layer) {
+    if (layer < 0 || layer >= kLayerCount) return;
+    settings_.layer = layer;
+    world_.setColliderLayer(collider_, layer);
+}
+
 void CharacterBody::setEnabled(bool enabled) {
     enabled_ = enabled;
     world_.setColliderEnabled(collider_, enabled);

@@ -64,6 +64,8 @@ public:
     void setStepOffset(float stepOffset);
     void setSlopeLimit(float degrees);
     void setSkinWidth(float skinWidth);
+    /// The layer the capsule is met on by queries and filters its own sweeps with.
+    void setLayer(int layer);
     const Settings& settings() const { return settings_; }
 
     /// A disabled character leaves the world's queries and contacts, and does not move.

@@ -63,8 +63,7 @@ void PhysicsSystem::untrack(CharacterMovement& c) {
 
 Collider* PhysicsSystem::colliderOf(uint64_t userData) const {
     Handled* h = scene_.device().handles().resolve(uint32_t(userData >> 32), uint32_t(userData));
-    // Bodies carry the handle of the component that made them: a collider, or a walking
-    // character, which is no collider and takes part in no contact report.
+    // Bodies carry the handle of the component that made them.
     return h ? dynamic_cast<Collider*>(static_cast<Component*>(h)) : nullptr;
 }
 
@@ -73,6 +72,8 @@ void PhysicsSystem::sync() {
     syncedEpoch_ = scene_.transformEpoch();
     for (Collider* c : colliders_)
         c->syncTransform();
+    for (CharacterMovement* c : characters_)
+        c->syncBody();
 }
 
 void PhysicsSystem::physicsStep(float dt) {
@@ -97,7 +98,8 @@ void PhysicsSystem::physicsStep(float dt) {
 void PhysicsSystem::dispatch(const ContactEvent& e) {
     Collider* a = colliderOf(e.userDataA);
     Collider* b = colliderOf(e.userDataB);
-    if (!a || !b) return;
+    // A walking character meets the world through its own sweeps, not through contact reports.
+    if (!a || !b || dynamic_cast<CharacterMovement*>(a) || dynamic_cast<CharacterMovement*>(b)) return;
     auto receivers = [](Collider* c) {
         std::vector<Object*> objs{&c->object()};
         if (Rigidbody* rb = c->attachedRigidbody(); rb && &rb->object() != &c->object())
@@ -447,7 +449,6 @@ void CharacterMovement::describe(Schema<CharacterMovement>& s) {
     s.field("radius", &CharacterMovement::radius);
     s.field("height", &CharacterMovement::height);
     s.field("crouchHeight", &CharacterMovement::crouchHeight);
-    s.field("center", &CharacterMovement::center);
     s.field("stepOffset", &CharacterMovement::stepOffset);
     s.field("slopeLimit", &CharacterMovement::slopeLimit);
     s.field("skinWidth", &CharacterMovement::skinWidth);
@@ -469,14 +470,22 @@ void CharacterMovement::ensureBody() {
     body_ = std::make_unique<CharacterBody>(physicsOf(scene()).world(), transform().position(), cs);
 }
 
-void CharacterMovement::onEnable() {
+Shape CharacterMovement::shape() const {
+    if (body_) return Shape::capsule(body_->settings().radius, body_->settings().height);
+    return Shape::capsule(radius, std::max(height, 2 * radius));
+}
+
+void CharacterMovement::attach() {
     ensureBody();
     body_->teleport(transform().position());
+    body_->setLayer(object().layer());
     body_->setEnabled(true);
+    setWorldIds(body_->collider(), body_->body());
     physicsOf(scene()).track(*this);
 }
 
-void CharacterMovement::onDisable() {
+void CharacterMovement::detach() {
+    setWorldIds(ColliderId::None, BodyId::None);
     if (PhysicsSystem* ps = scene().findSystem<PhysicsSystem>()) {
         ps->untrack(*this);
         if (body_) body_->setEnabled(false);
@@ -484,11 +493,17 @@ void CharacterMovement::onDisable() {
 }
 
 void CharacterMovement::onDestroy() {
-    onDisable();
+    detach();
     if (scene().findSystem<PhysicsSystem>())
         body_.reset();
     else if (body_)
         (void)body_.release(); // the world is gone with the scene
+}
+
+void CharacterMovement::syncBody() {
+    if (!body_) return;
+    if (distance(body_->position(), transform().position()) > 1e-4f) body_->teleport(transform().position());
+    if (body_->settings().layer != object().layer()) body_->setLayer(object().layer());
 }
 
 void CharacterMovement::warpToTransform() {
@@ -508,7 +523,7 @@ uint8_t CharacterMovement::move(Vec3 displacement) {
 void CharacterMovement::step(float dt) {
     if (!body_ || dt <= 0) return;
     // The object may have been placed by code since the last step.
-    if (distance(body_->position(), transform().position()) > 1e-4f) body_->teleport(transform().position());
+    syncBody();
     float wanted = crouch ? crouchHeight : height;
     if (std::abs(body_->settings().height - wanted) > 1e-4f && body_->setHeight(wanted)) crouched_ = crouch;
     motor_.gravity = gravity;
@@ -529,7 +544,7 @@ void registerPhysicsTypes(TypeRegistry& r) {
     r.add<CapsuleCollider, Collider>("CapsuleCollider");
     r.add<MeshCollider, Collider>("MeshCollider");
     r.add<Rigidbody>("Rigidbody");
-    r.add<CharacterMovement>("CharacterMovement");
+    r.add<CharacterMovement, Collider>("CharacterMovement");
 }
 
 } // namespace qf

@@ -110,12 +110,18 @@ protected:
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
+    /// Puts the shape into the world and takes it out again.
+    virtual void attach();
+    virtual void detach();
+    /// For a shape that lives in a body of its own making.
+    void setWorldIds(ColliderId id, BodyId body) {
+        id_ = id;
+        body_ = body;
+    }
 
 private:
     friend class PhysicsSystem;
     friend class Rigidbody;
-    void attach();
-    void detach();
     ColliderId id_ = ColliderId::None;
     BodyId body_ = BodyId::None;
 };
@@ -211,13 +217,15 @@ private:
 
 /// A capsule that walks: one move per physics step, gravity, jump and crouch, stairs and slopes.
 /// Set `moveDirection` (this step's displacement) in onPhysicsStep; the move happens right after.
-class CharacterMovement final : public Component {
+/// It is the collider of its object: rays, sweeps and overlaps meet its capsule (on its object's
+/// layer), while contact reports leave it out.
+class CharacterMovement final : public Collider {
 public:
     static void describe(Schema<CharacterMovement>& s);
+    CharacterMovement() { center = Vec3(0, 0.9f, 0); }
     float radius = 0.3f;
     float height = 1.8f;
     float crouchHeight = 1.1f;
-    Vec3 center{0, 0.9f, 0};
     float stepOffset = 0.3f;
     float slopeLimit = 45;
     float skinWidth = 0.02f;
@@ -240,12 +248,15 @@ public:
     void warpToTransform();
     CharacterBody* body() { return body_.get(); }
 
-    /// Internal: the system's step for this character.
+    /// Internal: the system's step for this character, and its catching up with the transform
+    /// and the layer before a query.
     void step(float dt);
+    void syncBody();
 
 protected:
-    void onEnable() override;
-    void onDisable() override;
+    Shape shape() const override;
+    void attach() override;
+    void detach() override;
     void onDestroy() override;
 
 private:

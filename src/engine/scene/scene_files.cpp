@@ -93,6 +93,18 @@ SceneBuilder::SceneBuilder(ContentLibrary& library, Scene& scene)
 
 SceneBuilder::~SceneBuilder() = default;
 
+std::string SceneBuilder::whereOf(const Object& object) const {
+    std::string inTemplate;
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+        auto it = entries_.find(&t->object());
+        if (it == entries_.end()) continue;
+        const DocNode& entry = *it->second;
+        if (!entry.file || entry.file->find("templates/") == std::string::npos) return entry.where();
+        if (inTemplate.empty()) inTemplate = entry.where();
+    }
+    return inTemplate;
+}
+
 bool SceneBuilder::buildScene(const std::string& relativePath) {
     std::string error;
     const DocNode* doc = library_.document(relativePath, error);
@@ -183,6 +195,7 @@ Object* SceneBuilder::buildEntry(const DocNode& entry, Transform* parent,
 
 void SceneBuilder::applyOverrides(Object& object, const DocNode& entry,
                                   std::vector<std::string>& templateStack) {
+    entries_[&object] = &entry; // the outermost entry comes last and stays
     Object* savedRoot = ctx_.root;
     if (!savedRoot || !entry.get("template")) ctx_.root = &object;
     if (entry.get("template")) ctx_.root = &object;

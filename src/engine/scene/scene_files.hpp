@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace qf {
@@ -73,6 +74,9 @@ public:
 
     const LoadContext& context() const { return ctx_; }
     std::string report() const { return ctx_.report(); }
+    /// "file:line" of the scene-file entry that placed this object, or that placed the nearest of
+    /// its parents when it comes from inside a template; "" for an object this builder did not make.
+    std::string whereOf(const Object& object) const;
 
 private:
     void buildList(const DocNode& list, Transform* parent, std::vector<std::string>& includeStack);
@@ -90,6 +94,7 @@ private:
         const DocNode* at;
     };
     std::vector<Given> given_;
+    std::unordered_map<const Object*, const DocNode*> entries_;
 };
 
 /// The device's scenes from the content folder.

@@ -50,12 +50,18 @@ void HealthEnemy::ResetHealth() {
 }
 
 void HitDamageEnemy::describe(Schema<HitDamageEnemy>& s) {
-    s.required("enemyHealth", &HitDamageEnemy::enemyHealth);
+    s.field("enemyHealth", &HitDamageEnemy::enemyHealth);
     s.field("intensifyDamage", &HitDamageEnemy::intensifyDamage);
 }
 
+HealthEnemy* HitDamageEnemy::health() {
+    if (!enemyHealth)
+        if (HealthEnemy* found = object().getInParent<HealthEnemy>()) enemyHealth = Ref<HealthEnemy>(*found);
+    return enemyHealth.get();
+}
+
 void HitDamageEnemy::HitDamage(float damage) {
-    if (HealthEnemy* h = enemyHealth.get()) h->Damage(std::max(0.0f, damage + intensifyDamage));
+    if (HealthEnemy* h = health()) h->Damage(std::max(0.0f, damage + intensifyDamage));
 }
 
 void Stunned::describe(Schema<Stunned>& s) {

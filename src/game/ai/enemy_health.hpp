@@ -38,9 +38,12 @@ private:
 class HitDamageEnemy : public Component {
 public:
     static void describe(Schema<HitDamageEnemy>& s);
+    /// The points hits go to; when the scene names none, those of the enemy this collider is a
+    /// part of (the nearest above it), whatever the enemy is called.
     Ref<HealthEnemy> enemyHealth;
     float intensifyDamage = 1;
 
+    HealthEnemy* health();
     /// The shot's damage plus this collider's extra, never below 0.
     void HitDamage(float damage);
 };

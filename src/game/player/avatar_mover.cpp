@@ -52,10 +52,23 @@ void motor::onStart() {
     if (!control) control = Ref<controlador>(object().get<controlador>());
     impulsoTemp = impulsoAire;
     if (!simulates()) {
-        // A copy is placed by the stream alone: no body of its own, and its capsule only a trigger.
-        if (CharacterMovement* body = object().get<CharacterMovement>()) scene().destroyNow(*body);
+        // A copy is placed by the stream alone: no body of its own, and its capsule only a trigger
+        // (the walking body's own shape when the avatar has no other capsule).
+        CapsuleCollider* capsule = object().get<CapsuleCollider>();
+        if (CharacterMovement* body = object().get<CharacterMovement>()) {
+            if (!capsule) {
+                capsule = &object().add<CapsuleCollider>();
+                capsule->radius = body->radius;
+                capsule->height = body->height;
+                capsule->center = body->center;
+            }
+            scene().destroyNow(*body);
+        }
         if (Rigidbody* rb = object().get<Rigidbody>()) scene().destroyNow(*rb);
-        if (CapsuleCollider* capsule = object().get<CapsuleCollider>()) capsule->setTrigger(true);
+        if (capsule) {
+            capsule->isTrigger = true;
+            capsule->rebuild();
+        }
     }
 }
 

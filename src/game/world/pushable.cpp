@@ -182,6 +182,9 @@ Routine push::IEnterPush() {
         mover = c ? c->motor_.get() : nullptr;
     }
     if (playerHealth* ph = mg ? mg->ph.get() : nullptr) ph->forceDamage = false;
+    // Whatever ended the push (a catch, the end of the track), the mover stops pushing with it
+    // rather than when the stick is next pulled back.
+    if (mover) mover->empujar = false;
     if ((scrape = scrape_ ? scrape_->get<SetVolume>() : nullptr)) {
         scrape->destruir = true;
         scrape->SetTimeToReach(0.2f);

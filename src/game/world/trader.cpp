@@ -225,6 +225,7 @@ void Talking::LeaveInteraction(const std::string& id) {
     // Only the talk of this device ends here: another dialog, or nobody talking, is none of ours.
     if (id != idDialog || owner.empty() || owner != localName()) return;
     const std::string who = owner;
+    setForceDamage(false);
     SendData(false, isMisionComplete(), net::Target::AllViaServer);
     if (PosHelper* helper = posHelper.get()) helper->StopPosicionar(who, false);
     if (!enterState("idle", who)) return;

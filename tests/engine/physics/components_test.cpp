@@ -130,5 +130,50 @@ TEST_F(PhysicsScene, CrouchedCharacterCannotStandUpUnderALowCeiling) {
     EXPECT_TRUE(cm.isCrouched());
 }
 
+// The walking capsule is its object's collider for queries: found where it stands now, on its
+// object's layer, passed through by rays from inside it, gone while disabled, and out of contacts.
+TEST_F(PhysicsScene, TheWalkingCapsuleAnswersQueriesButNotFromInside) {
+    box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    Object& player = d.scene().create("Player");
+    player.setLayer(8);
+    CharacterMovement& cm = player.add<CharacterMovement>();
+    Object& zone = box("Zone", {6, 1, 0}, {2, 2, 2});
+    zone.get<BoxCollider>()->setTrigger(true);
+    ContactProbe& zoneProbe = zone.add<ContactProbe>();
+    d.run(0.3f);
+
+    auto hit = physics().raycast({0, 1, -5}, axis::forward, 10, LayerMask::of({8}));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(&hit->object(), &player);
+    EXPECT_EQ(hit->collider, &cm);
+    EXPECT_NEAR(hit->distance, 5 - cm.radius, 0.01f);
+    // The eyes sit inside the capsule: their own ray goes out through it to the wall beyond.
+    Object& wall = box("Wall", {0, 1, 4}, {4, 4, 0.2f});
+    hit = physics().raycast({0, 1.6f, 0}, axis::forward, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(&hit->object(), &wall);
+    const auto near = physics().overlapSphere({1, 1, 0}, 0.8f, LayerMask::of({8}));
+    ASSERT_EQ(near.size(), 1u);
+    EXPECT_EQ(&near[0]->object(), &player);
+    EXPECT_NEAR(physics().closestPoint(cm, {2, 1, 0}).x, cm.radius, 0.01f);
+
+    // Placed by code in this frame, and moved to another layer.
+    player.transform().setPosition({3, 0, 0});
+    player.setLayer(9);
+    EXPECT_FALSE(physics().raycast({0, 1, -5}, axis::forward, 10, LayerMask::of({8, 9})));
+    EXPECT_TRUE(physics().raycast({3, 1, -5}, axis::forward, 10, LayerMask::of({9})));
+    cm.setEnabled(false);
+    EXPECT_FALSE(physics().raycast({3, 1, -5}, axis::forward, 10, LayerMask::of({9})));
+    cm.setEnabled(true);
+
+    // Walking through a trigger volume tells it nothing.
+    for (int i = 0; i < 100; ++i) {
+        cm.moveDirection = Vec3(3, 0, 0) * Time::kPhysicsStep;
+        d.frames(1, Time::kPhysicsStep);
+    }
+    EXPECT_GT(player.transform().position().x, 7.5f);
+    EXPECT_EQ(zoneProbe.triggerEnters, 0);
+}
+
 } // namespace
 } // namespace qf

@@ -11,6 +11,7 @@
 #include "game/ai/sound_pack.hpp"
 #include "game/player/hand_ik.hpp"
 #include "game/shipped_content.hpp"
+#include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +114,7 @@ TEST_F(Characters, TheEnemiesStatesPacksAndHitCollidersAreWired) {
         int hits = 0;
         for (HitDamageEnemy* h : o->getAllInChildren<HitDamageEnemy>(true)) {
             ++hits;
-            EXPECT_EQ(h->enemyHealth.get(), o->get<HealthEnemy>()) << enemy;
+            EXPECT_EQ(h->health(), o->get<HealthEnemy>()) << enemy;
             EXPECT_NE(h->object().transform().parent(), &o->transform()) << enemy << ": rides on a bone";
         }
         EXPECT_EQ(hits, 3) << enemy;
@@ -179,6 +180,31 @@ TEST_F(Characters, TheHeadTurnsToATargetAsideAndNoFurtherThanItsLimitToOneBehind
         d.run(0.6f);
         EXPECT_LT(degreesBetween(head->rotation() * Vec3(0, 0, 1), rest), 3) << "back to the animation";
     }
+}
+
+// A hit collider passes shots to the enemy it is a part of, whatever the scene calls that enemy,
+// and not to another that bears the template's own name.
+TEST(HitColliders, PassShotsToTheEnemyTheyArePartOfWhateverItIsCalled) {
+    test::TempDir dir;
+    dir.write("templates/ghost.yaml",
+              "name: Ghost\nHealthEnemy: {}\nchildren:\n  - name: Body\n    children:\n"
+              "      - {name: Head, HitDamageEnemy: {intensifyDamage: 5}}\n");
+    dir.write("scenes/build.yaml", "scenes: [Crypt]\n");
+    dir.write("scenes/Crypt.yaml", "- {name: Wraith, template: ghost}\n- {name: Ghost, HealthEnemy: {}}\n");
+    TypeRegistry types;
+    registerEngineTypes(types);
+    registerGameTypes(types);
+    ContentLibrary library(types, dir.string(), {});
+    std::string error;
+    ASSERT_TRUE(library.open(error)) << error;
+    test::TestDevice d;
+    DeviceScope scope(d.device());
+    SceneBuilder builder(library, d.scene());
+    builder.buildScene("scenes/Crypt.yaml");
+    ASSERT_TRUE(builder.finish()) << builder.report();
+    d.scene().find("/Wraith/Body/Head")->get<HitDamageEnemy>()->HitDamage(30);
+    EXPECT_EQ(d.scene().find("/Wraith")->get<HealthEnemy>()->Health, 65);
+    EXPECT_EQ(d.scene().find("/Ghost")->get<HealthEnemy>()->Health, 100);
 }
 
 } // namespace

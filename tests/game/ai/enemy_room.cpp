@@ -16,35 +16,6 @@ EnemyRoom::EnemyRoom(net::LinkProfile link)
     content.scene = "Haunt";
 }
 
-// The avatar template has no collider of its own for sight to find; until it does, the local
-// player gets a body that the enemy's overlap and line of sight can meet.
-void EnemyRoom::giveSight(Side& side) {
-    DeviceScope scope(*side.device);
-    Object* avatar = side.mg ? side.mg->jugador.get() : nullptr;
-    if (!avatar || avatar->transform().find("SightBody")) return;
-    Object& body = side.device->scene().create("SightBody");
-    body.transform().setParent(&avatar->transform(), false);
-    body.setTag("Player");
-    body.setLayer(8);
-    auto& capsule = static_cast<CapsuleCollider&>(
-        body.attach(std::make_unique<CapsuleCollider>(), content.types.find("CapsuleCollider")));
-    capsule.center = Vec3(0, 0.875f, 0);
-    capsule.setTrigger(true);
-}
-
-bool EnemyRoom::startOffline() {
-    if (!Hideouts::startOffline()) return false;
-    giveSight(sides.back());
-    return true;
-}
-
-bool EnemyRoom::startOnline(const std::vector<std::string>& names) {
-    if (!Hideouts::startOnline(names)) return false;
-    for (Side& s : sides)
-        giveSight(s);
-    return true;
-}
-
 AIController& EnemyRoom::enemy(size_t side) {
     return *sides[side].get<AIController>("/Stalker");
 }

@@ -27,8 +27,6 @@ struct EnemyView {
 class EnemyRoom : public Hideouts {
 public:
     explicit EnemyRoom(net::LinkProfile link = net::LinkProfile::perfect());
-    bool startOffline();
-    bool startOnline(const std::vector<std::string>& names);
 
     /// The enemy on that device.
     AIController& enemy(size_t side);
@@ -42,9 +40,6 @@ public:
     void request(const Values& parametros, bool forceEnter = false);
     /// The device that controls the enemy now.
     size_t controller();
-
-private:
-    void giveSight(Side& side);
 };
 
 } // namespace test

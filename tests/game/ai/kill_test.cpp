@@ -272,7 +272,9 @@ TEST(EnemyKill, ACatchBreaksOffAPushAndATalkAndThenKills) {
         // The act lets go of the player within its own closing steps.
         room.run(2);
         EXPECT_FALSE(acting());
-        if (pushing) EXPECT_FALSE(me.mg->ph->forceDamage);
+        EXPECT_FALSE(me.mg->ph->forceDamage);
+        // The mover no longer pushes, though the stick was never pulled back.
+        if (pushing) EXPECT_FALSE(me.mg->jugador->get<motor>()->empujar);
     }
 }
 
