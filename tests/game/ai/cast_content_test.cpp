@@ -90,6 +90,43 @@ TEST_F(Characters, EachEnemysAnimatorTakesEveryActionToItsState) {
     }
 }
 
+// The enemies go where their feet take them: the walk and the run hand on their stride as root
+// motion, or the hub, which moves them by it alone, leaves them standing in place.
+TEST_F(Characters, EachEnemyIsCarriedByItsWalkAndRunAtAPaceOfItsOwn) {
+    struct Case {
+        const char* enemy;
+        float walkAtLeast, walkAtMost, runAtLeast;
+    };
+    for (const Case& c :
+         {Case{"enemies/spirit", 0.4f, 1.2f, 2.0f}, Case{"enemies/grelvina", 0.4f, 1.2f, 1.8f}}) {
+        Object* o = make(c.enemy);
+        ASSERT_TRUE(o);
+        o->get<AIController>()->setEnabled(false);
+        AnimatorComponent* a = o->get<AnimatorComponent>();
+        const auto pace = [&](float locomotion, bool alert) {
+            a->setBool("alert", alert);
+            a->setFloat("locomotion", locomotion);
+            d.run(1); // past the cross-fade
+            Vec3 travelled(0);
+            const int frames = 180;
+            for (int i = 0; i < frames; ++i) {
+                d.frames(1);
+                travelled += a->deltaPosition();
+            }
+            EXPECT_LT(std::abs(travelled.x), 0.1f * glm::length(travelled) + 0.01f)
+                << c.enemy << ": straight ahead";
+            return travelled.z / (frames / 60.0f);
+        };
+        const float walk = pace(1, false), alertWalk = pace(1, true), run = pace(2, false);
+        EXPECT_GE(walk, c.walkAtLeast) << c.enemy;
+        EXPECT_LE(walk, c.walkAtMost) << c.enemy;
+        EXPECT_GE(alertWalk, c.walkAtLeast) << c.enemy << " alert";
+        EXPECT_GE(run, c.runAtLeast) << c.enemy;
+        EXPECT_NEAR(pace(0, false), 0, 0.05f) << c.enemy << " stands still";
+        d.scene().destroyNow(*o);
+    }
+}
+
 TEST_F(Characters, TheEnemiesStatesPacksAndHitCollidersAreWired) {
     for (const char* enemy : {"enemies/spirit", "enemies/grelvina"}) {
         Object* o = make(enemy);
