@@ -9,6 +9,7 @@
 #include "game/ai/friendly.hpp"
 #include "game/ai/head_look.hpp"
 #include "game/ai/sound_pack.hpp"
+#include "game/player/controlador.hpp"
 #include "game/player/hand_ik.hpp"
 #include "game/shipped_content.hpp"
 
@@ -158,6 +159,37 @@ TEST_F(Characters, TheEnemiesStatesPacksAndHitCollidersAreWired) {
     }
 }
 
+Transform* findNamed(Transform& t, std::string_view name) {
+    if (t.object().name() == name) return &t;
+    for (int i = 0; i < t.childCount(); ++i)
+        if (Transform* found = findNamed(t.child(i), name)) return found;
+    return nullptr;
+}
+
+// Each playable character wears its own body, which the full-body mesh takes over so that the
+// others see it, and speaks with the voice of its sex.
+TEST_F(Characters, TheThreePlayableCharactersWearTheirOwnBodiesAndVoices) {
+    struct Case {
+        const char* avatar;
+        const char* body;
+        Genero genero;
+    };
+    for (const Case& c :
+         {Case{"player/avatar", "player", Genero::Male}, Case{"player/avatar_b", "player_b", Genero::Female},
+          Case{"player/avatar_c", "player_c", Genero::Male}}) {
+        Object* o = make(c.avatar);
+        ASSERT_TRUE(o);
+        d.frames(2);
+        EXPECT_EQ(o->get<controlador>()->genero, c.genero) << c.avatar;
+        Transform* full = findNamed(o->transform(), "FullBody");
+        ASSERT_TRUE(full) << c.avatar;
+        ASSERT_EQ(full->childCount(), 1) << c.avatar << ": the body's node was not taken over";
+        EXPECT_EQ(full->child(0).object().name(), c.body) << c.avatar;
+        EXPECT_TRUE(findNamed(*full, "head")) << c.avatar << ": the skeleton came with it";
+        d.scene().destroyNow(*o);
+    }
+}
+
 TEST_F(Characters, TheCaretakerHasTheStatesATraderDrives) {
     Object* o = make("characters/trader");
     ASSERT_TRUE(o);
@@ -171,13 +203,6 @@ TEST_F(Characters, TheCaretakerHasTheStatesATraderDrives) {
     EXPECT_TRUE(dynamic_cast<Scare*>(hub->GetState(-1, "scare")));
     EXPECT_TRUE(o->get<FriendlyTrade>());
     EXPECT_TRUE(o->get<SoundNpc>()->pack("mumble"));
-}
-
-Transform* findNamed(Transform& t, std::string_view name) {
-    if (t.object().name() == name) return &t;
-    for (int i = 0; i < t.childCount(); ++i)
-        if (Transform* found = findNamed(t.child(i), name)) return found;
-    return nullptr;
 }
 
 float degreesBetween(Vec3 a, Vec3 b) {
