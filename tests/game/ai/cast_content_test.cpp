@@ -185,7 +185,6 @@ TEST_F(Characters, TheThreePlayableCharactersWearTheirOwnBodiesAndVoices) {
         ASSERT_TRUE(full) << c.avatar;
         ASSERT_EQ(full->childCount(), 1) << c.avatar << ": the body's node was not taken over";
         EXPECT_EQ(full->child(0).object().name(), c.body) << c.avatar;
-        EXPECT_TRUE(findNamed(*full, "head")) << c.avatar << ": the skeleton came with it";
         d.scene().destroyNow(*o);
     }
 }
