@@ -9,6 +9,7 @@
 #include "game/ai/friendly.hpp"
 #include "game/ai/head_look.hpp"
 #include "game/ai/sound_pack.hpp"
+#include "game/player/controlador.hpp"
 #include "game/player/hand_ik.hpp"
 #include "game/shipped_content.hpp"
 #include "support/temp_dir.hpp"
@@ -91,6 +92,43 @@ TEST_F(Characters, EachEnemysAnimatorTakesEveryActionToItsState) {
     }
 }
 
+// The enemies go where their feet take them: the walk and the run hand on their stride as root
+// motion, or the hub, which moves them by it alone, leaves them standing in place.
+TEST_F(Characters, EachEnemyIsCarriedByItsWalkAndRunAtAPaceOfItsOwn) {
+    struct Case {
+        const char* enemy;
+        float walkAtLeast, walkAtMost, runAtLeast;
+    };
+    for (const Case& c :
+         {Case{"enemies/spirit", 0.4f, 1.2f, 2.0f}, Case{"enemies/grelvina", 0.4f, 1.2f, 1.8f}}) {
+        Object* o = make(c.enemy);
+        ASSERT_TRUE(o);
+        o->get<AIController>()->setEnabled(false);
+        AnimatorComponent* a = o->get<AnimatorComponent>();
+        const auto pace = [&](float locomotion, bool alert) {
+            a->setBool("alert", alert);
+            a->setFloat("locomotion", locomotion);
+            d.run(1); // past the cross-fade
+            Vec3 travelled(0);
+            const int frames = 180;
+            for (int i = 0; i < frames; ++i) {
+                d.frames(1);
+                travelled += a->deltaPosition();
+            }
+            EXPECT_LT(std::abs(travelled.x), 0.1f * glm::length(travelled) + 0.01f)
+                << c.enemy << ": straight ahead";
+            return travelled.z / (frames / 60.0f);
+        };
+        const float walk = pace(1, false), alertWalk = pace(1, true), run = pace(2, false);
+        EXPECT_GE(walk, c.walkAtLeast) << c.enemy;
+        EXPECT_LE(walk, c.walkAtMost) << c.enemy;
+        EXPECT_GE(alertWalk, c.walkAtLeast) << c.enemy << " alert";
+        EXPECT_GE(run, c.runAtLeast) << c.enemy;
+        EXPECT_NEAR(pace(0, false), 0, 0.05f) << c.enemy << " stands still";
+        d.scene().destroyNow(*o);
+    }
+}
+
 TEST_F(Characters, TheEnemiesStatesPacksAndHitCollidersAreWired) {
     for (const char* enemy : {"enemies/spirit", "enemies/grelvina"}) {
         Object* o = make(enemy);
@@ -122,6 +160,36 @@ TEST_F(Characters, TheEnemiesStatesPacksAndHitCollidersAreWired) {
     }
 }
 
+Transform* findNamed(Transform& t, std::string_view name) {
+    if (t.object().name() == name) return &t;
+    for (int i = 0; i < t.childCount(); ++i)
+        if (Transform* found = findNamed(t.child(i), name)) return found;
+    return nullptr;
+}
+
+// Each playable character wears its own body, which the full-body mesh takes over so that the
+// others see it, and speaks with the voice of its sex.
+TEST_F(Characters, TheThreePlayableCharactersWearTheirOwnBodiesAndVoices) {
+    struct Case {
+        const char* avatar;
+        const char* body;
+        Genero genero;
+    };
+    for (const Case& c :
+         {Case{"player/avatar", "player", Genero::Male}, Case{"player/avatar_b", "player_b", Genero::Female},
+          Case{"player/avatar_c", "player_c", Genero::Male}}) {
+        Object* o = make(c.avatar);
+        ASSERT_TRUE(o);
+        d.frames(2);
+        EXPECT_EQ(o->get<controlador>()->genero, c.genero) << c.avatar;
+        Transform* full = findNamed(o->transform(), "FullBody");
+        ASSERT_TRUE(full) << c.avatar;
+        ASSERT_EQ(full->childCount(), 1) << c.avatar << ": the body's node was not taken over";
+        EXPECT_EQ(full->child(0).object().name(), c.body) << c.avatar;
+        d.scene().destroyNow(*o);
+    }
+}
+
 TEST_F(Characters, TheCaretakerHasTheStatesATraderDrives) {
     Object* o = make("characters/trader");
     ASSERT_TRUE(o);
@@ -135,13 +203,6 @@ TEST_F(Characters, TheCaretakerHasTheStatesATraderDrives) {
     EXPECT_TRUE(dynamic_cast<Scare*>(hub->GetState(-1, "scare")));
     EXPECT_TRUE(o->get<FriendlyTrade>());
     EXPECT_TRUE(o->get<SoundNpc>()->pack("mumble"));
-}
-
-Transform* findNamed(Transform& t, std::string_view name) {
-    if (t.object().name() == name) return &t;
-    for (int i = 0; i < t.childCount(); ++i)
-        if (Transform* found = findNamed(t.child(i), name)) return found;
-    return nullptr;
 }
 
 float degreesBetween(Vec3 a, Vec3 b) {

@@ -1,69 +1,19 @@
 // Each kill and pull-out is two clips, the enemy's and the victim's, played from the places the
 // enemy's templates give them; where the hands close, the two bodies must meet.
 
-#include "bake/clips.hpp"
-#include "bake/humanoid.hpp"
-#include "engine/scene/document.hpp"
+#include "clip_sets.hpp"
 
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <map>
-#include <sstream>
-
 namespace qf {
 namespace {
 
-struct ClipSet {
-    Skeleton skeleton;
-    std::map<std::string, Clip> clips;
-};
-
-const ClipSet& clipSet(const std::string& name) {
-    static std::map<std::string, ClipSet> sets;
-    if (auto it = sets.find(name); it != sets.end()) return it->second;
-    std::ifstream in(std::string(QUILLFEN_CONTENT_DIR) + "/recipes/clips/" + name + ".yaml");
-    std::stringstream text;
-    text << in.rdbuf();
-    DocNode doc;
-    std::string error;
-    EXPECT_TRUE(parseDocument(text.str(), name + ".yaml", doc, error)) << error;
-    bake::Fields fields(doc);
-    fields.find("kind");
-    ClipSet set;
-    set.skeleton = bake::humanoidSkeleton(bake::readProportions(fields));
-    for (Clip& c : bake::readClips(fields, set.skeleton))
-        set.clips[c.name] = std::move(c);
-    return sets[name] = std::move(set);
-}
-
-/// Joint transforms in the clip's own space at `time`, the hips' travel included (the move the
-/// animator hands on as root motion).
-std::vector<JointTransform> posed(const ClipSet& set, const std::string& clipName, float time) {
-    const auto it = set.clips.find(clipName);
-    EXPECT_NE(it, set.clips.end()) << clipName;
-    Pose pose = set.skeleton.restPose();
-    if (it == set.clips.end()) return {};
-    const Clip& clip = it->second;
-    for (size_t k = 0; k < clip.tracks.size(); ++k) {
-        const int j = set.skeleton.find(clip.tracks[k].path);
-        if (j < 0) continue;
-        pose.local[static_cast<size_t>(j)].rotation = sample(clip.tracks[k].rotation, time);
-        if (!clip.tracks[k].position.empty())
-            pose.local[static_cast<size_t>(j)].position = sample(clip.tracks[k].position, time);
-    }
-    std::vector<JointTransform> model;
-    set.skeleton.modelTransforms(pose, model);
-    return model;
-}
-
-Vec3 jointPoint(const ClipSet& set, const std::vector<JointTransform>& model, const char* joint,
-                float along) {
-    const int j = set.skeleton.find(joint);
-    const JointTransform& t = model[static_cast<size_t>(j)];
-    return t.position + t.rotation * (bake::boneTip(set.skeleton, j) * along);
-}
+using test::ClipSet;
+using test::clipSet;
+using test::jointPoint;
+using test::posed;
+using test::readVec3;
 
 /// Where the enemy grips: between its two palms, or one palm.
 enum class Grip { Hands, HandL, HandR };
@@ -109,14 +59,6 @@ struct Place {
     Vec3 at{0};
     float yaw = 0;
 };
-
-Vec3 readVec3(const DocNode* n) {
-    Vec3 v(0);
-    if (n && n->isSequence() && n->items.size() == 3)
-        for (int i = 0; i < 3; ++i)
-            v[i] = std::stof(n->items[static_cast<size_t>(i)].scalar);
-    return v;
-}
 
 Place killPoint(const std::string& enemy, const std::string& name) {
     DocNode doc;

@@ -163,9 +163,18 @@ TEST_F(MenuSettings, AVideoUnlocksACharacterAndAnOptionForTheRunOnly) {
     EXPECT_EQ(text(chooser + "Enemy/Name"), "The Spirit");
     fe.tap(chooser + "Character/Next");
     EXPECT_TRUE(shown(chooser + "Character/Locked"));
-    DeviceScope scope(fe.device());
-    EXPECT_EQ(SaveLoad::Save()->PlayerId, "player/avatar_b")
-        << "the shown character is the one the level spawns";
+    {
+        DeviceScope scope(fe.device());
+        EXPECT_EQ(SaveLoad::Save()->PlayerId, "player/avatar_b")
+            << "the shown character is the one the level spawns";
+    }
+    // The third character needs no video.
+    fe.tap(chooser + "Character/Next");
+    EXPECT_EQ(text(chooser + "Character/Name"), "Anton");
+    EXPECT_TRUE(shown("/Stage/Anton"));
+    EXPECT_FALSE(shown("/Stage/Vera"));
+    EXPECT_FALSE(shown(chooser + "Character/Locked"));
+    EXPECT_EQ(fe.device().settings().getString("jugadores"), "player/avatar_c");
 }
 
 } // namespace

@@ -180,7 +180,7 @@ TEST_F(GroundRoom, TheCopyTurnsTheShortWayHoldsStillInARootMotionAndLandsByItsFa
         DeviceScope scope(*peers[1]->device);
         copyAnim->setInteger("accion", 1); // the vault, which moves the body by itself
     }
-    world.run(0.5);
+    world.run(1.0); // past the vault's own travel, still in its state
     ASSERT_FALSE(copy->get<controlador>()->transmitir);
     const Vec3 held = copy->transform().position();
     key("W", true);

@@ -6,6 +6,8 @@
 
 #include "engine/animation/animator_components.hpp"
 #include "engine/scene/object.hpp"
+#include "game/ai/ai_states.hpp"
+#include "game/ai/enemy_ai.hpp"
 #include "game/ai/hideplace.hpp"
 #include "game/core/manage_event.hpp"
 #include "game/core/manage_game.hpp"
@@ -32,7 +34,6 @@
 #include "game/world/locker.hpp"
 #include "game/world/pushable.hpp"
 #include "game/world/trader.hpp"
-#include "game/world/trader_stand_in.hpp"
 #include "game/world/weapon_bench.hpp"
 
 #include <fmt/format.h>
@@ -326,7 +327,7 @@ const std::vector<Member>& members() {
          [](Side& s) {
              auto* t = s.get<Talking>("/Trader");
              return fmt::format("cans {} done {} waiting {} body {}", t->actualAmount, t->giveTheObject,
-                                t->recogiendo, s.get<TraderStandIn>("/Trader/Body")->state);
+                                t->recogiendo, s.get<AIController>("/Trader")->actualState->nameState);
          },
          "Yard", nullptr, true, nullptr, nullptr,
          [](Side& s) {

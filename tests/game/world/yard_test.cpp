@@ -6,6 +6,8 @@
 #include "engine/physics/physics_components.hpp"
 #include "engine/scene/object.hpp"
 #include "engine/ui/text.hpp"
+#include "game/ai/ai_states.hpp"
+#include "game/ai/enemy_ai.hpp"
 #include "game/core/eventos.hpp"
 #include "game/core/manage_event.hpp"
 #include "game/core/manage_game.hpp"
@@ -24,7 +26,6 @@
 #include "game/world/hideouts.hpp"
 #include "game/world/pushable.hpp"
 #include "game/world/trader.hpp"
-#include "game/world/trader_stand_in.hpp"
 #include "game/world/weapon_bench.hpp"
 
 #include <gtest/gtest.h>
@@ -442,7 +443,7 @@ TEST_F(Yard, AFirstTalkTellsTheWishAndLaterTapsWithoutCansOnlySaySo) {
     h.run(0.5);
     EXPECT_TRUE(dialogOpen());
     EXPECT_EQ(dialogText().rfind("Fuel. The generator's dry", 0), 0u);
-    EXPECT_EQ(on(0, [](Side& s) { return s.get<TraderStandIn>("/Trader/Body")->state; }), "talk");
+    EXPECT_EQ(on(0, [](Side& s) { return s.get<AIController>("/Trader")->actualState->nameState; }), "talk");
     EXPECT_FALSE(free());
     on(0, [&](Side&) { dialog().CloseDialog(); });
     h.run(0.5);
@@ -451,7 +452,7 @@ TEST_F(Yard, AFirstTalkTellsTheWishAndLaterTapsWithoutCansOnlySaySo) {
         Talking* t = s.get<Talking>("/Trader");
         EXPECT_EQ(t->owner, "");
         EXPECT_EQ(t->object().layer(), 10);
-        EXPECT_EQ(s.get<TraderStandIn>("/Trader/Body")->state, "idle");
+        EXPECT_EQ(s.get<AIController>("/Trader")->actualState->nameState, "idle");
     });
     on(0, [](Side& s) { s.get<Talking>("/Trader")->Interactuar(); });
     h.run(0.3);
@@ -482,7 +483,7 @@ TEST_F(Yard, TwoCansFromTwoPlayersCompleteTheTradeOnEveryDeviceAndAfterItTapsDoN
     h.run(1);
     EXPECT_TRUE(dialogOpen(1));
     EXPECT_EQ(dialogText(1).rfind("That's the lot.", 0), 0u);
-    EXPECT_EQ(on(1, [](Side& s) { return s.get<TraderStandIn>("/Trader/Body")->state; }), "give");
+    EXPECT_EQ(on(1, [](Side& s) { return s.get<AIController>("/Trader")->actualState->nameState; }), "give");
     EXPECT_TRUE(on(1, [](Side& s) { return s.find("/Rewards/Shells")->activeSelf(); })) << "no gift";
     EXPECT_FALSE(on(0, [](Side& s) { return s.find("/Rewards/Shells")->activeSelf(); }))
         << "the gift is the taker's alone";
@@ -494,7 +495,7 @@ TEST_F(Yard, TwoCansFromTwoPlayersCompleteTheTradeOnEveryDeviceAndAfterItTapsDoN
             SCOPED_TRACE(i);
             EXPECT_EQ(completions[i], 1);
             EXPECT_TRUE(s.get<Talking>("/Trader")->giveTheObject);
-            EXPECT_EQ(s.get<TraderStandIn>("/Trader/Body")->state, "idle");
+            EXPECT_EQ(s.get<AIController>("/Trader")->actualState->nameState, "idle");
         });
     EXPECT_TRUE(free(1));
     on(0, [](Side& s) { s.get<Talking>("/Trader")->Interactuar(); });
