@@ -121,6 +121,16 @@ TEST_F(Splash, AnAppOpenAdIsTriedOnceAfterATenthOfTheBarAndTheSplashGoesOnWhethe
     }
 }
 
+TEST_F(Splash, ARunEndedWhileACardIsUpEndsCleanlyAndTheNextStartsAfresh) {
+    fe.run(1.5);
+    ASSERT_TRUE(fe.cardUp());
+    std::string error;
+    ASSERT_TRUE(fe.restart(error)) << error; // the card goes with the kept objects, sound and all
+    EXPECT_FALSE(fe.cardUp());
+    EXPECT_EQ(fe.device().time().timeScale, 1);
+    EXPECT_EQ(fe.sceneName(), "Splash");
+}
+
 TEST_F(Splash, WithoutAnAdItTakesFiveAndAHalfSecondsCountingInWholePercents) {
     {
         DeviceScope scope(fe.device());
