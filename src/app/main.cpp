@@ -29,6 +29,7 @@
 #include "engine/ui/permission_prompt.hpp"
 #include "game/core/save_load.hpp"
 #include "game/core/templates.hpp"
+#include "game/frontend/online_play.hpp"
 #include "game/game_types.hpp"
 
 #include <atomic>
@@ -162,7 +163,8 @@ int main(int argc, char** argv) {
     qf::log::info("scene \"{}\" loaded", first);
 
     // A scene named on the command line plays online from its start: this device's transport and
-    // room client. From the splash the game stays off the network until its menu goes online.
+    // room client. From the splash the game stays off the network until its menu goes online; the
+    // session is opened then, and the menu leads it.
     std::unique_ptr<qf::OnlineSession> session;
     if (!options.offline && !options.scene.empty()) {
         online.client.region = std::string(qf::regionCode(device.settings().getInt("region", 0)));
@@ -170,6 +172,16 @@ int main(int argc, char** argv) {
         if (online.name.empty()) online.name = "player";
         session = std::make_unique<qf::OnlineSession>(device, std::move(online));
         if (qf::RoomClient* client = session->client()) client->useContent(library);
+    } else if (!options.offline) {
+        online.forMenu = true;
+        device.local<qf::OnlinePlay>().connect = [&](const std::string& region) -> qf::RoomClient* {
+            if (!session) {
+                session = std::make_unique<qf::OnlineSession>(device, online);
+                if (qf::RoomClient* client = session->client()) client->useContent(library);
+            }
+            session->connectTo(region);
+            return session->client();
+        };
     }
 
     // Input: real fingers with --touch (the mouse standing in for one), else the desktop's keys and

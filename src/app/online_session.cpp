@@ -49,38 +49,81 @@ OnlineSession::OnlineSession(Device& device, OnlineConfig config)
     : device_(device)
     , config_(std::move(config))
     , alive_(std::make_shared<bool>(true)) {
-    start();
+    if (!open()) return;
+    if (config_.forMenu)
+        phase_ = Phase::Idle;
+    else
+        start();
 }
 
-void OnlineSession::start() {
-    const std::string& region = config_.client.region;
-    auto it = config_.client.regions.find(region);
-    if (it == config_.client.regions.end()) return fail("no server is known for region \"" + region + "\"");
+bool OnlineSession::open() {
     std::string error;
-    if (!resolve(it->second.host, it->second.host, error)) return fail(error);
-    address_ = it->second;
-
     host_ = net::openEnetClient(1, error);
-    probe_ = host_ ? net::openEnetClient(1, error) : nullptr;
-    if (!probe_) return fail(error);
+    if (!host_) {
+        fail(error);
+        return false;
+    }
     lanes_ = std::make_unique<net::ServiceLanes>(*host_);
     client_ = std::make_unique<RoomClient>(device_, lanes_->lane(net::Lane::Rooms), config_.client);
     chatLinks_ = std::make_unique<chat::HostChatLinks>(lanes_->lane(net::Lane::Chat));
     chatLinks_->setPumpOnReceive(true);
-    device_.local<ChatService>().connector = [links = chatLinks_.get(), where = address_] {
-        return links->connect(where.host, where.port);
+    // The chat goes where the rooms went: the address is the one last looked for.
+    device_.local<ChatService>().connector = [this] {
+        return chatLinks_->connect(address_.host, address_.port);
     };
-    client_->setNickname(numberedNickname(config_.name, device_.random()));
-    client_->joinedRoom.subscribe(this, [this] { reloadOnline(); });
-
-    probePeer_ = probe_->connect(address_.host, address_.port);
-    if (!probePeer_) return fail("cannot start a connection to " + address_.host);
-    probeUntil_ = device_.clock().now() + config_.probeSeconds;
-    log::info("region {}: looking for its server at {}:{}", region, address_.host, address_.port);
     std::weak_ptr<bool> alive = alive_;
     device_.addFrameBeginHook([this, alive] {
         if (alive.lock()) step();
     });
+    return true;
+}
+
+void OnlineSession::start() {
+    client_->setNickname(numberedNickname(config_.name, device_.random()));
+    client_->joinedRoom.subscribe(this, [this] { reloadOnline(); });
+    lookFor(config_.client.region);
+}
+
+bool OnlineSession::connectTo(const std::string& region) {
+    if (!client_) return false;
+    // Already on its way, or there.
+    if (phase_ == Phase::Probing || client_->state() != RoomClient::State::Disconnected) return true;
+    problem_.clear();
+    return lookFor(region);
+}
+
+bool OnlineSession::lookFor(const std::string& region) {
+    auto it = config_.client.regions.find(region);
+    if (it == config_.client.regions.end()) {
+        fail("no server is known for region \"" + region + "\"");
+        return false;
+    }
+    RegionAddress where = it->second;
+    std::string error;
+    if (!resolve(where.host, where.host, error)) {
+        fail(error);
+        return false;
+    }
+    address_ = where;
+    config_.client.region = region;
+    client_->settings().region = region;
+    client_->settings().regions[region] = where;
+
+    probe_ = net::openEnetClient(1, error);
+    if (!probe_) {
+        fail(error);
+        return false;
+    }
+    probePeer_ = probe_->connect(address_.host, address_.port);
+    if (!probePeer_) {
+        probe_.reset();
+        fail("cannot start a connection to " + address_.host);
+        return false;
+    }
+    phase_ = Phase::Probing;
+    probeUntil_ = device_.clock().now() + config_.probeSeconds;
+    log::info("region {}: looking for its server at {}:{}", region, address_.host, address_.port);
+    return true;
 }
 
 OnlineSession::~OnlineSession() {
@@ -102,8 +145,12 @@ OnlineSession::~OnlineSession() {
 }
 
 void OnlineSession::step() {
+    if (failPending_) {
+        failPending_ = false;
+        client_->disconnected.raise(net::Cause::ConnectFailed);
+    }
     if (probe_) probe();
-    if (phase_ != Phase::Probing && phase_ != Phase::Offline) follow();
+    if (phase_ != Phase::Probing && phase_ != Phase::Offline && phase_ != Phase::Idle) follow();
 }
 
 void OnlineSession::probe() {
@@ -151,6 +198,16 @@ void OnlineSession::connect() {
 
 void OnlineSession::follow() {
     RoomClient& c = *client_;
+    if (config_.forMenu) {
+        // The menu hears of a lost connection from the client itself, and may ask again.
+        if (c.state() == RoomClient::State::Disconnected) {
+            phase_ = Phase::Idle;
+            return;
+        }
+        phase_ = c.inRoom() ? Phase::InRoom : Phase::Connecting;
+        if (c.inRoom()) logRoster();
+        return;
+    }
     if (c.state() == RoomClient::State::Disconnected) {
         std::string why(net::causeName(c.disconnectCause()));
         if (!c.disconnectReason().empty()) why += ": " + c.disconnectReason();
@@ -197,12 +254,16 @@ void OnlineSession::follow() {
     default:
         return;
     }
+    logRoster();
+}
+
+void OnlineSession::logRoster() {
     std::string roster;
-    for (const Player& p : c.players())
+    for (const Player& p : client_->players())
         roster += (roster.empty() ? "" : ", ") + std::string(shown(p.nickname));
     if (roster != roster_) {
         roster_ = roster;
-        log::info("room {}: {}", c.room().name, roster);
+        log::info("room {}: {}", client_->room().name, roster);
     }
 }
 
@@ -218,8 +279,16 @@ void OnlineSession::reloadOnline() {
 }
 
 void OnlineSession::fail(std::string why) {
-    phase_ = Phase::Offline;
     problem_ = std::move(why);
+    if (config_.forMenu && client_) {
+        log::warning("cannot play online: {}", problem_);
+        phase_ = Phase::Idle;
+        // The client never got as far as connecting, so it says nothing itself; it is said on
+        // the next frame, to whoever listens once the menu's request has returned.
+        failPending_ = client_->state() == RoomClient::State::Disconnected;
+        return;
+    }
+    phase_ = Phase::Offline;
     log::warning("playing offline: {}", problem_);
 }
 

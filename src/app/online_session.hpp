@@ -1,8 +1,10 @@
 #pragma once
 // How a copy of the game gets into a room: it asks whether anything answers at its region's
-// address, hosts the room server itself when nothing does and the address is this machine,
-// connects, checks the region's cap in the lobby and joins a random room. It is stepped from the
-// device's frame-begin hook and never waits.
+// address, hosts the room server itself when nothing does and the address is this machine, and
+// connects. Started for a scene named on the command line, it goes on by itself: it checks the
+// region's cap in the lobby and joins a random room. Started for the menu, it connects when the
+// menu asks and leaves the lobby and the rooms to the menu. It is stepped from the device's
+// frame-begin hook and never waits.
 
 #include "game/frontend/menu_multiplayer.hpp"
 #include "services/chat/host_chat_links.hpp"
@@ -29,13 +31,17 @@ struct OnlineConfig {
     double probeSeconds = 0.75;
     /// Players of a random room.
     int maxPlayers = 4;
+    /// The menu drives: nothing is looked for until `connectTo`, and the session neither joins
+    /// nor reloads anything by itself.
+    bool forMenu = false;
 };
 
 class OnlineSession {
 public:
-    enum class Phase { Probing, Connecting, Lobby, Joining, InRoom, Offline };
+    enum class Phase { Probing, Connecting, Lobby, Joining, InRoom, Offline, Idle };
 
-    /// Opens this device's transport and its room client, and starts looking for the server.
+    /// Opens this device's transport and its room client and, unless the menu drives, starts
+    /// looking for the server.
     OnlineSession(Device& device, OnlineConfig config);
     ~OnlineSession();
     OnlineSession(const OnlineSession&) = delete;
@@ -51,13 +57,21 @@ public:
     /// Why the session went offline.
     const std::string& problem() const { return problem_; }
 
+    /// For the menu: looks for `region`'s server, hosting it when nothing answers on this
+    /// machine, and connects the client. A failure to reach it comes as the client's
+    /// `disconnected` with ConnectFailed. False when the session cannot even start looking.
+    bool connectTo(const std::string& region);
+
 private:
+    bool open();
     void start();
+    bool lookFor(const std::string& region);
     void step();
     void probe();
     void silent();
     void connect();
     void follow();
+    void logRoster();
     void fail(std::string why);
     void reloadOnline();
 
@@ -78,6 +92,7 @@ private:
     std::unique_ptr<chat::HostChatLinks> chatLinks_;
     std::string roster_; // the room's players as last logged
     bool reloading_ = false;
+    bool failPending_ = false;
     const Scene* sceneLeft_ = nullptr; // only compared, never read: the scene being replaced
     std::shared_ptr<bool> alive_;
 };

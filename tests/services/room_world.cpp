@@ -86,11 +86,11 @@ void RoomWorld::killServer() {
     }
 }
 
-RoomWorld::Peer& RoomWorld::add(std::string nickname, bool microphone) {
+RoomWorld::Peer& RoomWorld::add(std::string nickname, bool microphone, SceneCatalog* scenes) {
     auto p = std::make_unique<Peer>();
     p->nickname = nickname;
-    p->device =
-        std::make_unique<Device>(DeviceConfig{&clock_, seed_ + peers_.size(), &scenes_, nullptr, nickname});
+    p->device = std::make_unique<Device>(
+        DeviceConfig{&clock_, seed_ + peers_.size(), scenes ? scenes : &scenes_, nullptr, nickname});
     if (backend_.udp) {
         std::string error;
         p->host = net::openEnetClient(4, error);

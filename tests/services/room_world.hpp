@@ -157,7 +157,8 @@ public:
     server::ServiceServer* services() { return services_.get(); }
     net::SimNetwork* sim() { return sim_.get(); }
 
-    Peer& add(std::string nickname, bool microphone = true);
+    /// A device with its client; its scenes come from `scenes` when given.
+    Peer& add(std::string nickname, bool microphone = true, SceneCatalog* scenes = nullptr);
     /// Signs the chat client in under the nickname and joins the channel.
     bool joinChat(Peer& p);
     /// Connects and waits for the welcome.

@@ -56,10 +56,23 @@ Device::Device(DeviceConfig config)
     scene_ = std::make_unique<Scene>(*this, "Untitled", -1);
 }
 
+namespace {
+
+// What goes with a scene may still reach it, or the kept one, through the device as it goes (the
+// sound is a system of the kept scene): the objects go while the device still holds the scene.
+void takeDown(std::unique_ptr<Scene>& scene) {
+    if (!scene) return;
+    for (Object* root : scene->roots())
+        scene->destroyNow(*root);
+    scene.reset();
+}
+
+} // namespace
+
 Device::~Device() {
     CurrentScope scope(this);
-    scene_.reset();
-    kept_.reset();
+    takeDown(scene_);
+    takeDown(kept_);
     internals_->tasks.clear();
     internals_->calls.clear();
     settings_->save();
@@ -136,7 +149,7 @@ std::shared_ptr<SceneLoad> Device::loadSceneAsync(std::string_view name) {
 
 Scene& Device::resetScene(std::string name, int buildIndex) {
     CurrentScope scope(this);
-    scene_.reset();
+    takeDown(scene_);
     scene_ = std::make_unique<Scene>(*this, std::move(name), buildIndex);
     return *scene_;
 }
@@ -164,7 +177,7 @@ void Device::applySceneLoad() {
 }
 
 void Device::buildScene(const std::string& name, int index) {
-    scene_.reset();
+    takeDown(scene_);
     scene_ = std::make_unique<Scene>(*this, name, index);
     std::string error;
     if (!config_.catalog->build(*scene_, error)) {

@@ -368,7 +368,10 @@ void readComponentRef(const DocNode& n, LoadContext& ctx, const std::type_info& 
 }
 
 void FieldIO<ActionList>::read(const DocNode& n, LoadContext& ctx, ActionList& out) {
-    out.calls.clear();
+    // An override reads a list that its template set already: the earlier read's references are
+    // still to be filled in, so its calls stay alive until then.
+    if (!out.calls.empty()) ctx.retire(std::move(out.calls));
+    out.calls = {};
     if (n.isNull()) return;
     if (!n.isSequence()) {
         ctx.error(n, "an action list is a list of {on: object, do: Type.Action, arg: value}");

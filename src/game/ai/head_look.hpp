@@ -4,13 +4,14 @@
 
 #include "engine/base/curve.hpp"
 #include "engine/scene/component.hpp"
+#include "game/frontend/head_turn.hpp"
 
 namespace qf {
 
 class FullBodyIk;
 
 /// Drives the look-at target and weight of a character's solver.
-class LookAtTarget : public Component {
+class LookAtTarget : public Component, public HeadTurn {
 public:
     static void describe(Schema<LookAtTarget>& s);
 
@@ -22,7 +23,7 @@ public:
     Curve ExitCurve = Curve::linear(0, 0, 1, 1);
 
     /// Times of 0 keep the stored ones.
-    void SetNewTarget(Object* newTarget, float timeToApply, float timeToStop);
+    void SetNewTarget(Object* newTarget, float timeToApply, float timeToStop) override;
     void StopIK(float timeToStop);
     bool isUsingIk() const { return isUsingIk_; }
 

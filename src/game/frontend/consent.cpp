@@ -17,15 +17,29 @@ namespace qf {
 void ConsentGdpr::describe(Schema<ConsentGdpr>& s) {
     s.field("geography", &ConsentGdpr::geography);
     s.field("testDeviceId", &ConsentGdpr::testDeviceId);
+    s.field("oncePerRun", &ConsentGdpr::oncePerRun);
     s.action("AskAgain", &ConsentGdpr::AskAgain);
 }
 
+namespace {
+
+// Whether a flow ran in this run already.
+struct ConsentAskedThisRun {
+    bool asked = false;
+};
+
+} // namespace
+
 void ConsentGdpr::onCreate() {
+    if (oncePerRun && device().local<ConsentAskedThisRun>().asked) return;
     // Every run asks afresh.
     if (ads::Service* service = ads::serviceOf(device())) service->resetConsent();
 }
 
 void ConsentGdpr::onStart() {
+    bool& asked = device().local<ConsentAskedThisRun>().asked;
+    if (oncePerRun && asked) return;
+    asked = true;
     run();
 }
 

@@ -29,6 +29,8 @@ public:
     ads::DebugGeography geography = ads::DebugGeography::Disabled;
     /// The hashed id of the test device, 32 upper-case hexadecimal digits (configuration).
     std::string testDeviceId;
+    /// Only the first flow of the run asks: for a screen built again and again, like the menu.
+    bool oncePerRun = false;
     /// Asks afresh: the consent information is forgotten and the flow runs again.
     void AskAgain();
 

@@ -11,6 +11,7 @@
 #include "game/core/eventos.hpp"
 #include "game/core/save_load.hpp"
 #include "game/core/tween.hpp"
+#include "game/frontend/head_turn.hpp"
 #include "game/frontend/scene_loading.hpp"
 #include "game/frontend/settings_controls.hpp"
 

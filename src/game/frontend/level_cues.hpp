@@ -15,15 +15,6 @@ class Button;
 class Eventos;
 class PostProcessing;
 
-/// Turns a character's head toward a target over a time (the head look-at implements it).
-class HeadTurn {
-public:
-    virtual void SetNewTarget(Object* target, float timeToReach, float delay) = 0;
-
-protected:
-    ~HeadTurn() = default;
-};
-
 /// A point the camera can be parented to.
 struct SetPositionCamara {
     static void describe(Record<SetPositionCamara>& r);

@@ -13,6 +13,7 @@
 #include "engine/ui/input_field.hpp"
 #include "game/core/manage_event.hpp"
 #include "game/core/save_load.hpp"
+#include "game/frontend/online_play.hpp"
 #include "game/frontend/publicidad.hpp"
 #include "game/frontend/region_caps.hpp"
 #include "game/frontend/reward_ad.hpp"
@@ -106,7 +107,7 @@ void MenuMultiplayer::describe(Schema<MenuMultiplayer>& s) {
     s.field("idReward", &MenuMultiplayer::idReward);
     s.action("Region", &MenuMultiplayer::Region);
     s.action("IntroducirNombre", &MenuMultiplayer::IntroducirNombre);
-    s.action("CheckPlayButton", &MenuMultiplayer::CheckPlayButton);
+    s.action("CheckPlayButton", static_cast<void (MenuMultiplayer::*)()>(&MenuMultiplayer::CheckPlayButton));
     s.action("Conectarse", &MenuMultiplayer::Conectarse);
     s.action("Desconectarse", &MenuMultiplayer::Desconectarse);
     s.action("BackToPanel", &MenuMultiplayer::BackToPanel);
@@ -138,8 +139,12 @@ void MenuMultiplayer::onStart() {
 void MenuMultiplayer::onEnable() {
     if (ManageEvent* hub = ManageEvent::eventos())
         hub->RewardWithID.subscribe(this, &MenuMultiplayer::CatchReward);
-    RoomClient* c = client();
-    if (!c) return;
+    listenTo(client());
+}
+
+void MenuMultiplayer::listenTo(RoomClient* c) {
+    if (!c || c == subscribed_) return;
+    stopListening();
     subscribed_ = c;
     c->connectedToMaster.subscribe(this, [this] { OnConnectedToMaster(); });
     c->joinedLobby.subscribe(this, [this] { OnJoinedLobby(); });
@@ -151,10 +156,9 @@ void MenuMultiplayer::onEnable() {
     c->createRoomFailed.subscribe(this, [this](net::Cause cause) { OnCreateRoomFailed(cause); });
 }
 
-void MenuMultiplayer::onDisable() {
-    if (ManageEvent* hub = ManageEvent::eventos())
-        hub->RewardWithID.unsubscribe(this, &MenuMultiplayer::CatchReward);
+void MenuMultiplayer::stopListening() {
     RoomClient* c = subscribed_;
+    subscribed_ = nullptr;
     if (!c || c != client()) return;
     c->connectedToMaster.unsubscribe(this);
     c->joinedLobby.unsubscribe(this);
@@ -164,7 +168,12 @@ void MenuMultiplayer::onDisable() {
     c->joinRoomFailed.unsubscribe(this);
     c->joinRandomFailed.unsubscribe(this);
     c->createRoomFailed.unsubscribe(this);
-    subscribed_ = nullptr;
+}
+
+void MenuMultiplayer::onDisable() {
+    if (ManageEvent* hub = ManageEvent::eventos())
+        hub->RewardWithID.unsubscribe(this, &MenuMultiplayer::CatchReward);
+    stopListening();
 }
 
 void MenuMultiplayer::onFrame() {
@@ -193,19 +202,14 @@ void MenuMultiplayer::IntroducirNombre(const std::string& name) {
     CheckPlayButton();
 }
 
-void MenuMultiplayer::SetCharacter(bool chosen, bool locked) {
-    characterChosen = characterChosen || chosen;
-    if (chosen) characterLocked = locked;
-    CheckPlayButton();
-}
-
-void MenuMultiplayer::CheckPlayButton() {
+void MenuMultiplayer::CheckPlayButton(Jugador* chosen) {
+    if (chosen) jugador = chosen;
     bool show = false;
-    if (characterChosen) {
+    if (jugador) {
         const bool online = SaveLoad::state().multijugador;
         const InputField* f = playerName.get();
         const bool named = f && f->text().size() > 2;
-        show = (!online || named) && !characterLocked;
+        show = (!online || named) && !jugador->isLock;
     }
     for (const Ref<Object>& b : botonJugar)
         setActive(b, show);
@@ -216,17 +220,24 @@ void MenuMultiplayer::Conectarse() {
         ads->MostrarIntersticial();
     Region(storedInt(device(), "region", 0));
     SaveLoad::state().multijugador = true;
+    const std::string region = SaveLoad::state().servidor;
     RoomClient* c = client();
+    const OnlinePlay& play = device().local<OnlinePlay>();
+    // The start-up opens the client when it is first asked for, and finds the server.
+    const bool opener = play.connect && (!c || c->state() == RoomClient::State::Disconnected);
+    if (opener) c = play.connect(region);
     if (!c) {
         log::error("no room service on this device");
         OnDisconnected(net::Cause::ConnectFailed);
         return;
     }
+    listenTo(c);
     c->setNickname(numberedNickname(SaveLoad::state().nombre, device().random()));
-    c->settings().region = SaveLoad::state().servidor;
+    c->settings().region = region;
     c->automaticallySyncScene = true;
     fullServer = false;
     ControlPanel("Status", false);
+    if (opener) return;
     // Already connected (the wiring may connect before the menu asks): go on from where it is.
     if (c->isConnected()) {
         if (c->inLobby())

@@ -4,6 +4,7 @@
 // one by name, or a random match (one video).
 
 #include "engine/scene/component.hpp"
+#include "game/frontend/selection.hpp"
 #include "services/protocol/message.hpp"
 
 #include <string>
@@ -36,7 +37,7 @@ std::string numberedNickname(std::string_view name, Random& random);
 /// chosen enemy and every room-wide chosen option.
 net::Properties newRoomProperties(Device& device);
 
-class MenuMultiplayer : public Component {
+class MenuMultiplayer : public Component, public PlayButtonGate {
 public:
     static void describe(Schema<MenuMultiplayer>& s);
 
@@ -60,15 +61,16 @@ public:
     bool random = false;
     bool join = false;
     bool fullServer = false;
-    /// The character last chosen, and whether it is still locked (the chooser says).
-    bool characterChosen = false;
-    bool characterLocked = false;
+    /// The character last chosen (the chooser says; it lives in the same scene), none before.
+    const Jugador* jugador = nullptr;
 
     void Region(int amount);
     void IntroducirNombre(const std::string& name);
-    /// The chooser's word on the character; the play buttons follow it.
-    void SetCharacter(bool chosen, bool locked);
-    void CheckPlayButton();
+    /// The chooser's word on the character, remembered when one is given; the play buttons
+    /// show for a character that may be played.
+    void CheckPlayButton(Jugador* chosen) override;
+    /// Checks the play buttons again for the character last chosen.
+    void CheckPlayButton() { CheckPlayButton(nullptr); }
     void Conectarse();
     void Desconectarse();
     void BackToPanel();
@@ -107,6 +109,8 @@ protected:
 
 private:
     RoomClient* client() const;
+    void listenTo(RoomClient* c);
+    void stopListening();
     void watch(const std::string& id, const Ref<Object>& watchButton, const Ref<Object>& countdown);
     void showPanel(const Panel& p, bool on);
     RoomClient* subscribed_ = nullptr;

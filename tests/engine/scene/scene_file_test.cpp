@@ -50,6 +50,7 @@ public:
         s.field("steps", &Lamp::steps);
         s.field("partner", &Lamp::partner);
         s.field("bulb", &Lamp::bulb);
+        s.field("onSwitch", &Lamp::onSwitch);
         s.action("TurnOn", &Lamp::TurnOn);
         s.action("SetIntensity", &Lamp::SetIntensity);
     }
@@ -63,6 +64,7 @@ public:
     std::vector<Step> steps;
     Ref<Lamp> partner;
     Ref<Object> bulb;
+    ActionList onSwitch;
     void TurnOn() { on = true; }
     void SetIntensity(float v) { intensity = v; }
 };
@@ -236,6 +238,33 @@ children:
     EXPECT_EQ(hinges[0].get(), cellar->find("Frame"));
     EXPECT_EQ(hinges[1].get(), d.scene().find("/Wall"));
     EXPECT_EQ(hinges[8].get(), cellar->find("Frame"));
+}
+
+TEST_F(SceneFiles, AnOverriddenActionListTakesTheOverride) {
+    // A longer list than the template's: the template's references are filled in after the
+    // override was read, into calls that must still be there.
+    write("templates/switch.yaml", R"(
+name: Switch
+Lamp: {onSwitch: [{on: Bulb, do: Lamp.TurnOn}]}
+children:
+  - name: Bulb
+    Lamp: {}
+)");
+    ASSERT_EQ(load(R"(
+- name: Porch
+  Lamp: {}
+- name: Hall
+  template: switch
+  Lamp: {onSwitch: [{on: /Porch, do: Lamp.TurnOn}, {on: Bulb, do: Lamp.TurnOn}, {on: /Porch, do: Lamp.TurnOn}]}
+)"),
+              "");
+    Object* hall = d.scene().find("/Hall");
+    ASSERT_TRUE(hall);
+    const ActionList& list = hall->get<Lamp>()->onSwitch;
+    ASSERT_EQ(list.calls.size(), 3u);
+    EXPECT_EQ(list.calls[0].target.get(), d.scene().find("/Porch"));
+    EXPECT_EQ(list.calls[1].target.get(), hall->find("Bulb"));
+    EXPECT_EQ(list.calls[2].target.get(), d.scene().find("/Porch"));
 }
 
 TEST_F(SceneFiles, EventHubKindIsCreatedBeforeFileOrder) {

@@ -75,6 +75,8 @@ bool FrontEnd::runUntilScene(const std::string& name, double seconds) {
 
 Object& FrontEnd::at(const std::string& path) {
     Object* o = device_->scene().find(path);
+    // What lives for the whole run (the ads and their cards) is kept apart from the scene.
+    if (!o) o = device_->keptScene().find(path);
     if (!o) throw std::runtime_error("no object \"" + path + "\" in scene " + sceneName());
     return *o;
 }
@@ -112,6 +114,46 @@ void FrontEnd::clickAt(float x, float y) {
     run(1.0f / 30);
     in.feedMouseButton(MouseButton::Left, false);
     run(1.0f / 30);
+}
+
+} // namespace qf::test
+
+namespace qf::test {
+namespace {
+
+const std::string kCard = "/Run/Ads/Cards/Card";
+const std::string kServiceForm = "/Run/Ads/Cards/Consent";
+const std::string kGameDialog = "/Consent/Dialog";
+
+} // namespace
+
+bool FrontEnd::cardUp() {
+    Object* card = device_->keptScene().find(kCard);
+    return card && card->activeInHierarchy();
+}
+
+bool FrontEnd::closeCard() {
+    if (!cardUp()) return false;
+    Object& next = at(kCard + "/Window/Continue");
+    tap(next.activeInHierarchy() ? kCard + "/Window/Continue" : kCard + "/Window/Close");
+    return true;
+}
+
+void FrontEnd::acceptConsent(FrontEnd& fe) {
+    auto shown = [&](const std::string& path) {
+        Object* o = fe.device().scene().find(path);
+        if (!o) o = fe.device().keptScene().find(path);
+        return o && o->activeInHierarchy();
+    };
+    // The form comes once the service has answered, a frame or two after the menu starts.
+    for (int i = 0; i < 30; ++i) {
+        if (shown(kServiceForm))
+            fe.tap(kServiceForm + "/Window/Yes");
+        else if (shown(kGameDialog))
+            fe.tap(kGameDialog + "/Window/AcceptAll");
+        else
+            fe.run(1.0f / 30);
+    }
 }
 
 } // namespace qf::test

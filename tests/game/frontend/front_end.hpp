@@ -48,9 +48,17 @@ public:
     /// The mouse's left button down and up at a screen point, as a desktop player clicks.
     void clickAt(float x, float y);
 
-    /// How a first start gets past the consent dialog of the menu; by default nothing stands in
-    /// the way. A consent dialog replaces it with the touches that answer it.
-    std::function<void(FrontEnd&)> consent = [](FrontEnd&) {};
+    /// Whether a house card (an ad) covers the screen.
+    bool cardUp();
+    /// Closes the house card that is up as a player does: goes on past an app-open card, closes
+    /// any other (a rewarded one early, without its reward). Whether one was up.
+    bool closeCard();
+    /// Answers the consent questions of a first start in the menu, as a player who consents:
+    /// the ads service's form, then the game's own dialog.
+    static void acceptConsent(FrontEnd& fe);
+
+    /// How a first start gets past the consent questions of the menu.
+    std::function<void(FrontEnd&)> consent = acceptConsent;
 
     /// The stored settings as the next run will read them.
     MemorySettingsFile& settings() { return settings_; }

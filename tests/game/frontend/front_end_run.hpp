@@ -29,7 +29,10 @@ struct FrontEndRun : ::testing::Test {
     bool shown(const std::string& path) { return fe.at(path).activeInHierarchy(); }
     /// Into the menu from the splash, past the consent and the first run's thank-you.
     void toMenu() {
-        ASSERT_TRUE(fe.runUntilScene("MainMenu", 8));
+        // The splash may show an app-open card on the way; a player goes on past it.
+        for (int i = 0; i < 8 * 30 && fe.sceneName() != "MainMenu"; ++i)
+            if (!fe.closeCard()) fe.run(1.0 / 30);
+        ASSERT_EQ(fe.sceneName(), "MainMenu");
         fe.consent(fe);
         fe.run(1);
         if (shown("/Screen/Notices/Thanks")) fe.tap("/Screen/Notices/Thanks/Window/Ok");
@@ -47,7 +50,11 @@ struct FrontEndRun : ::testing::Test {
         fe.run(1);
         EXPECT_EQ(text("/Screen/Loading/Percent"), "100%") << "the bar ends full, smoothly";
         fe.tapAt(640, 360);
-        ASSERT_TRUE(fe.runUntilScene(level, 2));
+        // The tap shows an interstitial card over the level as it starts; a player closes it.
+        for (int i = 0; i < 2 * 30 && (fe.sceneName() != level || fe.cardUp()); ++i)
+            if (!fe.closeCard()) fe.run(1.0 / 30);
+        ASSERT_EQ(fe.sceneName(), level);
+        ASSERT_FALSE(fe.cardUp());
     }
     /// Picks option `index` of the dropdown at `path` with two taps: open it, touch the option.
     void choose(const std::string& path, int index) {

@@ -27,16 +27,16 @@ namespace {
 
 TEST_F(FrontEndRun, FirstRunGoesFromTheSplashIntoALevelAndBackAndInAgainWithNothingLeftOver) {
     EXPECT_EQ(fe.sceneName(), "Splash");
-    fe.run(0.2);
-    EXPECT_EQ(text("/Screen/Loading/Percent"), "0 %");
-    fe.run(0.3 + 2.5);
-    const std::string half = text("/Screen/Loading/Percent");
-    EXPECT_EQ(half.back(), '%');
-    EXPECT_NEAR(std::stoi(half), 50, 2) << half;
-    EXPECT_EQ(fe.sceneName(), "Splash");
-    fe.run(2.4);
-    EXPECT_EQ(fe.sceneName(), "Splash") << "the bar takes its five seconds after the half-second wait";
+    fe.run(1.5);
+    ASSERT_TRUE(fe.cardUp()) << "the splash shows the app-open card";
+    EXPECT_EQ(fe.device().time().timeScale, 0) << "nothing moves under a full-screen card";
+    fe.run(3);
+    EXPECT_EQ(fe.sceneName(), "Splash") << "only the card's closing leads on";
+    EXPECT_TRUE(fe.closeCard());
+    ASSERT_TRUE(fe.runUntilScene("MainMenu", 0.5));
+    EXPECT_TRUE(shown("/Consent/Dialog")) << "a first run asks the game's consent question";
     toMenu();
+    EXPECT_FALSE(shown("/Consent/Dialog"));
     EXPECT_TRUE(shown("/Screen/Main/Column/Solo"));
 
     fe.tap("/Screen/Main/Column/Solo");
@@ -68,7 +68,10 @@ TEST_F(FrontEndRun, FirstRunGoesFromTheSplashIntoALevelAndBackAndInAgainWithNoth
     fe.run(1);
     fe.clickAt(640, 360);
     ASSERT_TRUE(fe.runUntilScene("MainMenu", 2));
+    fe.run(0.2);
+    EXPECT_TRUE(fe.closeCard()) << "the click that leaves the loading scene shows an interstitial";
     fe.run(1);
+    EXPECT_FALSE(shown("/Consent/Dialog")) << "the game's question is asked once";
     EXPECT_FALSE(shown("/Screen/Notices/Thanks")) << "the thank-you shows once per installation";
 
     fe.tap("/Screen/Main/Column/Solo");
@@ -118,9 +121,29 @@ TEST_F(Splash, AnAppOpenAdIsTriedOnceAfterATenthOfTheBarAndTheSplashGoesOnWhethe
     }
 }
 
-TEST_F(Splash, WithoutAnAdItTakesFiveAndAHalfSeconds) {
-    fe.run(5.4);
+TEST_F(Splash, ARunEndedWhileACardIsUpEndsCleanlyAndTheNextStartsAfresh) {
+    fe.run(1.5);
+    ASSERT_TRUE(fe.cardUp());
+    std::string error;
+    ASSERT_TRUE(fe.restart(error)) << error; // the card goes with the kept objects, sound and all
+    EXPECT_FALSE(fe.cardUp());
+    EXPECT_EQ(fe.device().time().timeScale, 1);
     EXPECT_EQ(fe.sceneName(), "Splash");
+}
+
+TEST_F(Splash, WithoutAnAdItTakesFiveAndAHalfSecondsCountingInWholePercents) {
+    {
+        DeviceScope scope(fe.device());
+        static_cast<ads::HouseAds*>(ads::serviceOf(fe.device()))->failLoads(ads::Format::AppOpen, 1000);
+    }
+    fe.run(0.2);
+    EXPECT_EQ(text("/Screen/Loading/Percent"), "0 %");
+    fe.run(0.3 + 2.5);
+    const std::string half = text("/Screen/Loading/Percent");
+    EXPECT_EQ(half.back(), '%');
+    EXPECT_NEAR(std::stoi(half), 50, 2) << half;
+    fe.run(5.4 - 3.0);
+    EXPECT_EQ(fe.sceneName(), "Splash") << "the bar takes its five seconds after the half-second wait";
     EXPECT_TRUE(fe.runUntilScene("MainMenu", 0.3));
 }
 

@@ -110,7 +110,7 @@ struct Layout : ::testing::Test {
 TEST_F(Layout, AControlWithoutStoredValuesLoadsAsDesignedAndIsPickedByATouch) {
     EXPECT_EQ(editor->find("LayoutJump")->get<SimpleButton>()->transparencia, 1.0f);
     EXPECT_EQ(editor->find("LayoutJump")->get<SimpleButton>()->escala, 0.0f);
-    EXPECT_NEAR(at("Jump").x, 1280 - 120, 0.5f);
+    EXPECT_NEAR(at("Jump").x, 1280 - 92, 0.5f) << "where the HUD has it";
     tap(at("Jump"));
     EXPECT_EQ(edit().actualSelected.get(), editor->find("LayoutJump")->get<SettingButton>());
     EXPECT_EQ(editor->find("Bar/Selected")->get<Text>()->text, "Jump");
@@ -136,7 +136,7 @@ TEST_F(Layout, ADragOrAGrowthStopsAtTheScreenEdgeAndASecondFingerHoldsTheControl
     EXPECT_NEAR(rect("Jump").screenRect().max().x, 1280, 1) << "it stops against the edge";
     editor->find("Bar/Size/Slider")->get<Slider>()->setValue(1);
     d->frames(1);
-    EXPECT_NEAR(size("Jump").x, 220, 1) << "twice its size";
+    EXPECT_NEAR(size("Jump").x, 208, 1) << "twice its size";
     EXPECT_TRUE(inside("Jump")) << "a grown control stays whole on the screen";
 }
 

@@ -65,12 +65,10 @@ struct OnlineMenu : ::testing::Test {
         Object& main = scene.create("Main", &screen.transform());
         main.add<RectTransform>();
         main.attach(std::make_unique<ShowHide>(), types.find<ShowHide>());
-        Object* online = instantiate(*library, scene, "menu/online", Vec3(0), kIdentity, &screen.transform());
-        EXPECT_NE(online, nullptr);
-        EXPECT_NE(instantiate(*library, scene, "menu/online_rooms", Vec3(0), kIdentity, &online->transform()),
+        EXPECT_NE(instantiate(*library, scene, "menu/online", Vec3(0), kIdentity, &screen.transform()),
                   nullptr);
         SaveLoad::state().nombre = name;
-        menu(p).SetCharacter(true, false);
+        menu(p).CheckPlayButton(&character_);
         menu(p).ShowPanel("Settings");
         world.run(0.2);
         return p;
@@ -110,6 +108,7 @@ struct OnlineMenu : ::testing::Test {
         at(p, path).get<InputField>()->setText(text);
     }
     std::map<RoomWorld::Peer*, Ref<HouseCards>> cards_;
+    Jugador character_; // a character anyone may play
     HouseCards& cards(RoomWorld::Peer& p) { return *cards_.at(&p); }
     /// Closes the card on the screen, as the player does with its button.
     void closeCard(RoomWorld::Peer& p) {
@@ -142,7 +141,7 @@ struct OnlineMenu : ::testing::Test {
     /// Into the lobby: the online button, the interstitial it shows, then the room service.
     void connect(RoomWorld::Peer& p) {
         untilInterstitial(p);
-        tap(p, rooms("Connect"));
+        tap(p, "/Screen/Online/Settings/Connect");
         closeCard(p);
         ASSERT_TRUE(world.runUntil([&] { return panel(p, "PanelGame"); }, 10));
     }
@@ -232,25 +231,25 @@ TEST_F(OnlineMenu, EveryFailureShowsItsNoticeAndLeavesAWayOn) {
         RoomWorld::Peer& ben = player("ben");
         connect(ana);
         untilInterstitial(ben);
-        tap(ben, rooms("Connect"));
+        tap(ben, "/Screen/Online/Settings/Connect");
         closeCard(ben);
         ASSERT_TRUE(world.runUntil([&] { return panel(ben, "ServidorFull"); }, 10));
         EXPECT_TRUE(panel(ben, "Settings")) << "the region can be changed under the notice";
         EXPECT_FALSE(panel(ben, "ServidorSinServicio"));
         tap(ben, rooms("ServidorFull/Window/Ok"));
-        EXPECT_TRUE(shown(ben, rooms("Connect")));
+        EXPECT_TRUE(shown(ben, "/Screen/Online/Settings/Connect"));
 
         world.killServer();
         ASSERT_TRUE(world.runUntil([&] { return panel(ana, "ServidorSinServicio"); }, 15))
             << "lost connection";
         EXPECT_TRUE(panel(ana, "Settings"));
         EXPECT_FALSE(panel(ana, "ServidorFull"));
-        tap(ana, rooms("Connect")); // the interstitial was shown already
+        tap(ana, "/Screen/Online/Settings/Connect"); // the interstitial was shown already
         if (cards(ana).cardUp()) closeCard(ana);
         ASSERT_TRUE(
             world.runUntil([&] { return panel(ana, "ServidorSinServicio") && !panel(ana, "Status"); }, 15))
             << "missing server";
-        EXPECT_TRUE(shown(ana, rooms("Connect")));
+        EXPECT_TRUE(shown(ana, "/Screen/Online/Settings/Connect"));
     }
 }
 

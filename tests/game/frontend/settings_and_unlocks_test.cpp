@@ -1,8 +1,10 @@
 // What the menu stores and for how long: settings last across a restart, stored values out of
 // range fall back to their defaults, and a video unlock lasts for its run only.
 
+#include "engine/input/input.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/settings_store.hpp"
+#include "engine/ui/graphic.hpp"
 #include "engine/ui/slider.hpp"
 #include "front_end_run.hpp"
 #include "game/core/manage_game.hpp"
@@ -240,6 +242,55 @@ TEST_F(Cosmetics, TheHeadwearChosenInTheMenuIsWornAtTheAvatarsStartAndPutAwayWhe
     customize->ApplyCustomize(false);
     EXPECT_TRUE(customize->objToApply.empty());
     EXPECT_TRUE(cap->activeSelf()) << "a model whose keys match no choice applies nothing";
+}
+
+} // namespace
+} // namespace qf::test
+
+namespace qf::test {
+namespace {
+
+using TouchLayout = FrontEndRun;
+
+TEST_F(TouchLayout, TheLayoutSavedInTheMenuIsTheLevelsHudAtItsStart) {
+    toMenu();
+    fe.tap("/Screen/Main/Column/Layout");
+    const std::string editor = "/Screen/LayoutEditor/";
+    fe.tap(editor + "LayoutJump");
+    Vec2 from;
+    {
+        DeviceScope scope(fe.device());
+        from = fe.at(editor + "LayoutJump").get<RectTransform>()->screenPosition();
+    }
+    // One finger drags the jump button 300 to the left and 150 up.
+    Input& in = Input::of(fe.device());
+    in.feedTouch(40, TouchPhase::Began, from);
+    fe.run(1.0f / 30);
+    for (int i = 1; i <= 10; ++i) {
+        in.feedTouch(40, TouchPhase::Moved, from + Vec2(-30, 15) * float(i));
+        fe.run(1.0f / 30);
+    }
+    in.feedTouch(40, TouchPhase::Ended, from + Vec2(-300, 150));
+    fe.run(1.0f / 30);
+    {
+        DeviceScope scope(fe.device());
+        fe.at(editor + "Bar/Size/Slider").get<Slider>()->setValue(0.5f);
+        fe.at(editor + "Bar/Transparency/Slider").get<Slider>()->setValue(0.6f);
+    }
+    fe.tap(editor + "Bar/Save");
+    fe.tap(editor + "Bar/Close");
+    EXPECT_TRUE(shown("/Screen/Main/Column/Solo")) << "the editor goes back to the menu";
+
+    fe.tap("/Screen/Main/Column/Solo");
+    throughLoading("Ground");
+    DeviceScope scope(fe.device());
+    RectTransform* jump = fe.at("/Hud/jump").get<RectTransform>();
+    EXPECT_NEAR(jump->screenPosition().x, from.x - 300, 1);
+    EXPECT_NEAR(jump->screenPosition().y, from.y + 150, 1);
+    EXPECT_NEAR(jump->size().x, 104 * 1.5f, 0.5f) << "half as big again";
+    EXPECT_NEAR(fe.at("/Hud/jump").get<Image>()->color.w, 0.5f * 0.6f, 1e-4f);
+    RectTransform* run = fe.at("/Hud/run").get<RectTransform>();
+    EXPECT_NEAR(run->size().x, 84, 0.5f) << "a control left alone keeps its designed look";
 }
 
 } // namespace
