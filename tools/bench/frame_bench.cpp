@@ -2,19 +2,20 @@
 // Four devices join one room through the real server logic on the simulated network and play
 // the house: they wake in the hanging cellar and walk, one after another, up the kitchen stair,
 // along the corridor and into the hall, found on the navigation mesh so that furniture may move,
-// with an enemy whose rounds bring it into the cellar as they leave. The first device is drawn at
+// with an enemy that waits in the cellar and hunts them as they go. The first device is drawn at
 // 1280x720, in a window when there is a display. Prints `name value` lines: simulation_ms and
 // simulation_p99_ms (one device's frame without drawing), frame_ms (the drawing of the first
 // device's frame), blit_ms (one full-screen textured quad), draw_calls (the worst view),
 // level_load_ms (the house on the first device, from the request until its first picture),
-// peak_rss_mb; beside them frame_p99_ms, the share of frames the enemy spent chasing, and how
-// many players reached the hall.
+// peak_rss_mb; beside them frame_p99_ms, the share of frames the enemy spent chasing, how far it
+// walked and how many players reached the hall.
 
 #include "bench_modes.hpp"
 #include "bench_picture.hpp"
 #include "bench_process.hpp"
 #include "engine/base/clock.hpp"
 #include "engine/navigation/nav_components.hpp"
+#include "engine/physics/physics_components.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/scene/device.hpp"
 #include "engine/scene/object.hpp"
@@ -56,7 +57,7 @@ constexpr Vec3 kCellarMin{0, -3.3f, 12.6f}, kCellarMax{6, -2, 18};
 constexpr Vec3 kHall{8.8f, 0, 5};
 // The enemy's rounds when the house has none of its own: from the boiler room into the hanging
 // cellar and back.
-constexpr Vec3 kEnemyStart{8.6f, -3.2f, 15.3f}, kEnemyRound{2.5f, -3.2f, 16.5f};
+constexpr Vec3 kEnemyStart{8.6f, -3.2f, 15.3f}, kEnemyRound{4.5f, -3.2f, 17.0f};
 constexpr uint32_t kEnemyView = 90;
 // Players set off this far apart, so that the enemy finds some still in the cellar.
 constexpr double kStagger = 1.5;
@@ -156,7 +157,7 @@ bool placeEnemy(Content& content, Device& device) {
     Object& round = scene.create("BenchEnemyRound");
     round.transform().setPosition(kEnemyRound);
     Object* enemy = instantiate(
-        *content.library, scene, "enemies/spirit", kEnemyStart, kIdentity, nullptr, [&](Object& e) {
+        *content.library, scene, "enemies/spirit", kEnemyRound, kIdentity, nullptr, [&](Object& e) {
             NetworkView* view = e.get<NetworkView>();
             view->observeSiblings = false;
             view->assign(kEnemyView, 0, false, {});
@@ -171,6 +172,25 @@ bool placeEnemy(Content& content, Device& device) {
     return enemy != nullptr;
 }
 
+/// The shipped avatar has no collider on the players' layer, so the enemy's sight, which looks
+/// for one, would find nobody: each avatar and each copy gets the trigger capsule the enemy's
+/// own tests give it.
+void giveSight(Player& p, const TypeRegistry& types) {
+    ManageGame* mg = ManageGame::mg();
+    if (!mg) return;
+    for (const Ref<NetworkView>& view : mg->jugadores) {
+        if (!view || view->object().transform().find("SightBody")) continue;
+        Object& body = p.device->scene().create("SightBody");
+        body.transform().setParent(&view->object().transform(), false);
+        body.setTag("Player");
+        body.setLayer(8);
+        auto& capsule = static_cast<CapsuleCollider&>(
+            body.attach(std::make_unique<CapsuleCollider>(), types.find("CapsuleCollider")));
+        capsule.center = Vec3(0, 0.875f, 0);
+        capsule.setTrigger(true);
+    }
+}
+
 /// Builds the level on every device, which is in the room already; the first device's build is
 /// timed from the request to its first picture.
 bool buildLevel(Room& room, Picture& picture, double& loadMs) {
@@ -182,7 +202,6 @@ bool buildLevel(Room& room, Picture& picture, double& loadMs) {
         std::string error;
         Scene& scene = device.resetScene(kLevel, room.content.catalog->indexOf(kLevel));
         if (!room.content.catalog->build(scene, error)) return fail(error);
-        if (!placeEnemy(room.content, device)) return fail("the enemy could not be placed");
         if (i == 0) {
             device.frame();
             picture.draw(device);
@@ -296,13 +315,13 @@ int frameMode(int argc, char** argv) {
     std::fprintf(stderr, "the house is built on %d devices\n", kPlayers);
 
     // The match starts once the room is full, and puts every player in the cellar.
+    // Every device sees every player in the cellar, its own and the copies of the others.
     auto everyoneAwake = [&] {
         for (Player& p : room.players) {
             ManageGame* mg = gameOf(p);
-            Object* avatar = avatarOf(p);
-            if (!mg || !avatar || mg->CantidadDeJugadores() != kPlayers ||
-                !inCellar(avatar->transform().position()))
-                return false;
+            if (!mg || !avatarOf(p) || mg->CantidadDeJugadores() != kPlayers) return false;
+            for (const Ref<NetworkView>& view : mg->jugadores)
+                if (!view || !inCellar(view->object().transform().position())) return false;
         }
         return true;
     };
@@ -338,9 +357,16 @@ int frameMode(int argc, char** argv) {
         return fail("the players did not all wake in the cellar:" + where), 1;
     }
     std::fprintf(stderr, "four players in the cellar\n");
+    // The enemy comes once they are there, on every device before the same frame.
+    for (Player& p : room.players) {
+        DeviceScope scope(*p.device);
+        if (!placeEnemy(room.content, *p.device)) return fail("the enemy could not be placed"), 1;
+    }
 
     std::vector<double> simulation, frames;
     int drawCalls = 0, chasing = 0, steps = 0;
+    float enemyWalked = 0;
+    Vec3 enemyAt{0};
     const double start = room.clock.now();
     auto allArrived = [&] {
         for (Player& p : room.players)
@@ -350,14 +376,29 @@ int frameMode(int argc, char** argv) {
     while (!allArrived() && room.clock.now() - start < o.seconds) {
         const double playing = room.clock.now() - start;
         int index = 0;
-        room.step([&](Player& p) { walk(p, playing >= kStagger * index++); }, &simulation);
+        room.step(
+            [&](Player& p) {
+                giveSight(p, room.content.types);
+                walk(p, playing >= kStagger * index++);
+            },
+            &simulation);
         frames.push_back(picture.draw(*room.players[0].device));
         drawCalls = std::max(drawCalls, picture.graphics().stats().drawCalls);
         ++steps;
         DeviceScope scope(*room.players[0].device);
-        if (AIController* ai = enemyOf(room.players[0].device->scene());
-            ai && ai->actualState && ai->actualState->object().name() == "Attack")
-            ++chasing;
+        AIController* ai = enemyOf(room.players[0].device->scene());
+        const std::string state = ai && ai->actualState ? ai->actualState->object().name() : "";
+        if (state == "Attack") ++chasing;
+        if (ai) {
+            const Vec3 at = ai->transform().position();
+            if (steps > 1) enemyWalked += glm::distance(at, enemyAt);
+            enemyAt = at;
+        }
+        if (steps % 60 == 0 && ai) {
+            const Vec3 at = ai->transform().position();
+            std::fprintf(stderr, "%.0f s: the enemy is at (%.1f, %.1f, %.1f), %s\n", playing, at.x, at.y,
+                         at.z, state.empty() ? "in no state" : state.c_str());
+        }
     }
     int arrived = 0;
     for (Player& p : room.players)
@@ -385,6 +426,7 @@ int frameMode(int argc, char** argv) {
     std::printf("frames %d\n", steps);
     std::printf("chase_share %.2f\n", steps ? static_cast<double>(chasing) / steps : 0.0);
     std::printf("players_in_hall %d\n", arrived);
+    std::printf("enemy_walked_m %.1f\n", enemyWalked);
     return 0;
 }
 
