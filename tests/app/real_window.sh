@@ -3,23 +3,17 @@
 # player would, reads the screen back and stops the game. Usage: real_window.sh GAME SETTINGS SHOT
 set -eu
 game=$1 settings=$2 shot=$3
-for tool in Xvfb xdotool import convert; do
-    command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
-done
-display=:$((90 + $$ % 800))
-Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true' EXIT
-sleep 1
+. "$(dirname "$0")/virtual_display.sh"
+start_display
 DISPLAY=$display "$game" --offline --scene Proving --settings "$settings" --size 1280x720 &
 game_pid=$!
 sleep 3
 DISPLAY=$display xdotool mousemove 640 360 click 1 key w keydown d sleep 0.3 keyup d mousemove_relative 40 0
 sleep 1
-DISPLAY=$display import -window root "$shot"
+shot "$shot"
 # The proving room's panels: Escape frees the pointer, the panel's Hush button empties the lamp's
 # bar and the Knock button on the note pinned to the far wall (a world canvas) fills it again.
-bar() { DISPLAY=$display import -window root -crop 1x1+1000+170 -format "%[fx:r]" info:; }
+bar() { pixel 1000 170 | cut -d' ' -f1; }
 DISPLAY=$display xdotool key Escape sleep 0.3 mousemove 1008 260 click 1
 sleep 0.5
 hushed=$(bar)

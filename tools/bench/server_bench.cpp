@@ -6,6 +6,8 @@
 // calls_lost, latency_p99_ms, server_cores, server_rss_mb, and beside them the median latency,
 // the cores of the server's logic thread alone and the state records expected and received.
 
+#include "bench_modes.hpp"
+#include "bench_process.hpp"
 #include "services/protocol/codec.hpp"
 #include "services/transport/host.hpp"
 
@@ -31,6 +33,7 @@
 namespace {
 
 using namespace qf;
+using bench::percentile;
 using Clock = std::chrono::steady_clock;
 
 double seconds() {
@@ -252,12 +255,6 @@ void runShard(Shard& shard, uint16_t port) {
     ::close(ep);
 }
 
-double percentile(std::vector<double>& values, double q) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<size_t>(static_cast<double>(values.size()) * q))];
-}
-
 struct ProcStats {
     double cpu = 0;      // seconds, the whole process
     double logicCpu = 0; // seconds, its first thread (where the server keeps its rules)
@@ -286,10 +283,7 @@ ProcStats readProc(pid_t pid) {
     const std::string dir = "/proc/" + std::to_string(pid);
     s.cpu = cpuSeconds(dir + "/stat");
     s.logicCpu = cpuSeconds(dir + "/task/" + std::to_string(pid) + "/stat");
-    std::ifstream status(dir + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) s.rssMb = std::stod(line.substr(6)) / 1024.0;
+    s.rssMb = bench::statusMb(dir + "/status", "VmRSS");
     return s;
 }
 
@@ -301,8 +295,7 @@ int usage() {
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (argc < 2 || std::strcmp(argv[1], "server") != 0) return usage();
+int qf::bench::serverMode(int argc, char** argv) {
     int players = 4300, threads = 4, port = 0; // 0: a port the server is given, which nothing else holds
     double duration = 20;
     std::string serverHosts, serverIoThreads; // the server's own choice when empty

@@ -1,0 +1,86 @@
+#!/bin/sh
+# A first start of the game in a real window, played the way a person would: from the splash
+# past the thank-you into the main menu, "Play alone", through the loading screen into the level,
+# a few steps forward, then the pause menu's "Leave the match", back through the loading screen
+# to the menu, and its "Quit". Buttons are found where the menu's layout puts them at 1280x720
+# and each screen is recognised by a pixel of its own. Every wait has its limit.
+# Usage: menu_to_level.sh GAME SETTINGS SHOTS_DIR
+set -eu
+game=$1 settings=$2 shots=$3
+. "$(dirname "$0")/virtual_display.sh"
+start_display
+mkdir -p "$shots"
+rm -f "$settings" # a first start, with the thank-you
+log=$shots/game.log
+
+DISPLAY=$display "$game" --offline --settings "$settings" --size 1280x720 --quality 0 >"$log" 2>&1 &
+game_pid=$!
+trap 'kill "$game_pid" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; rm -f "$number_file"' EXIT
+
+fail() {
+    echo "$1"
+    shot "$shots/failed.png" || true
+    tail -n 20 "$log"
+    exit 1
+}
+
+# The game's own buttons are a dark red, its pause icon a pale tan, its loading screen black.
+red() { pixel "$1" "$2" | awk '{ exit !($1 > 0.4 && $2 < 0.3 && $3 < 0.25) }'; }
+tan() { pixel "$1" "$2" | awk '{ exit !($1 > 0.4 && $2 > 0.35 && $3 > 0.22) }'; }
+not_red() { ! red "$1" "$2"; }
+
+# Waits up to `limit` seconds for a test (a command and its arguments) to pass, clicking at
+# `click_x click_y` before each try when given (for a press that an unready screen ignores).
+until_seen() {
+    what=$1 limit=$2 click_x=$3 click_y=$4
+    shift 4
+    waited=0
+    while :; do
+        kill -0 "$game_pid" 2>/dev/null || fail "the game stopped while waiting for $what"
+        [ -n "$click_x" ] && DISPLAY=$display xdotool mousemove "$click_x" "$click_y" click 1
+        sleep 0.5
+        "$@" && return 0
+        waited=$((waited + 1))
+        [ "$waited" -le $((limit * 2)) ] || fail "no $what after $limit s"
+    done
+}
+
+until_seen "thank-you on the menu" 40 "" "" red 600 455
+until_seen "menu free of the thank-you" 10 640 455 not_red 600 455
+until_seen "loading screen" 10 158 237 not_red 72 597
+until_seen "full loading bar" 60 "" "" red 850 630
+until_seen "level" 20 640 554 tan 1228 45
+
+# The view as it stands, twice (what the lamps' flicker and the dither change on their own), then
+# after a second and a half of walking forward.
+sleep 1
+shot "$shots/standing.png"
+sleep 0.5
+shot "$shots/still.png"
+DISPLAY=$display xdotool keydown w sleep 1.5 keyup w
+sleep 0.5
+shot "$shots/walked.png"
+difference() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*\))/\1/'; }
+still=$(difference "$shots/standing.png" "$shots/still.png")
+walked=$(difference "$shots/standing.png" "$shots/walked.png")
+echo "picture change standing $still walking $walked"
+awk -v s="$still" -v w="$walked" 'BEGIN { exit !(w > 0.02 && w > 3 * s) }' ||
+    fail "the view did not change with the steps"
+
+# Escape frees the pointer for the pause button.
+DISPLAY=$display xdotool key Escape sleep 0.5
+until_seen "pause menu" 10 1233 45 red 600 503
+until_seen "loading screen on the way back" 10 640 567 not_red 600 503
+until_seen "menu again" 60 640 554 red 72 597
+DISPLAY=$display xdotool mousemove 118 597 click 1
+
+waited=0
+while kill -0 "$game_pid" 2>/dev/null; do
+    waited=$((waited + 1))
+    [ "$waited" -le 100 ] || fail "the game did not stop after Quit"
+    sleep 0.1
+done
+status=0
+wait "$game_pid" || status=$?
+echo "exit $status"
+[ "$status" -eq 0 ] || fail "the game exited with $status"
