@@ -166,8 +166,9 @@ TEST(Sound, ALoopRunsOnAcrossItsSeamAndRepeatedNotesKeepTime) {
     EXPECT_LE(seam, steps[steps.size() * 99 / 100]) << "a click where the loop comes round";
     EXPECT_GT(std::abs(loop.samples.front()), 0.01f) << "a loop does not fade in";
 
-    DocNode ticks = test::parse("length: 1\nrate: 8000\nlayers:\n"
-                                "  - notes: {tones: [[0, 1000, 1]], every: 0.25, modes: [[1, 0.05, 1]], strike: 0}\n");
+    DocNode ticks =
+        test::parse("length: 1\nrate: 8000\nlayers:\n"
+                    "  - notes: {tones: [[0, 1000, 1]], every: 0.25, modes: [[1, 0.05, 1]], strike: 0}\n");
     Fields tickFields(ticks);
     const Sound tick = makeSound(tickFields);
     for (int quarter = 0; quarter < 4; ++quarter) {
