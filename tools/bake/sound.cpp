@@ -190,13 +190,16 @@ Source notesSource(Fields& f, Random& random, int rate, float tune, float length
             {readNumber(t.items[0], 0, 600), readPitch(t.items[1]), readNumber(t.items[2], 0, 100)});
     }
     const std::vector<ModeBank::Mode> partials = readModes(f, {{1, 1.0f, 1}}, 1, true);
+    const DocNode* everyNode = f.find("every");
     const float every = f.number("every", 0, 0, 600);
+    if (every > 0 && every < 0.02f) fail(*everyNode, "a pattern repeats every 0.02 s at the fastest");
     const float strike = f.number("strike", 0.002f, 0, 1);
     std::vector<Tone> all;
     for (float base = 0; base < length; base += every) {
         for (const Tone& t : pattern)
             if (base + t.time < length) all.push_back({base + t.time, t.hz * tune, t.level});
         if (every <= 0) break;
+        if (all.size() > 20000) fail(*everyNode, "more than 20000 notes: repeat the pattern less often");
     }
     std::sort(all.begin(), all.end(), [](const Tone& a, const Tone& b) { return a.time < b.time; });
     float ring = 0;

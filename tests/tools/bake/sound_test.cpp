@@ -192,6 +192,8 @@ TEST(Sound, MistakesNameTheLine) {
         {"group: music\nlayers:\n  - notes: {tones: [[0, 440]]}\n",
          "recipe.yaml:3: a tone is [time, pitch, level]"},
         {"layers:\n  - noise: {}\n", "needs \"group\""},
+        {"group: music\nlength: 600\nlayers:\n  - notes: {tones: [[0, 440, 1]], every: 0.001}\n",
+         "recipe.yaml:4: a pattern repeats every 0.02 s at the fastest"},
     };
     for (const auto& [text, expected] : cases) {
         DocNode doc = test::parse(text);
