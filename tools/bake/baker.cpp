@@ -42,7 +42,7 @@ struct Kind {
     void (*bake)(Fields&, const std::string&, std::vector<BakedFile>&);
 };
 constexpr Kind kKinds[] = {
-    {"texture", 2, bakeTexture}, {"sound", 1, bakeSound}, {"prop", 2, bakeProp}, {"room", 3, bakeRoom},
+    {"texture", 2, bakeTexture}, {"sound", 2, bakeSound}, {"prop", 2, bakeProp}, {"room", 3, bakeRoom},
     {"body", 3, bakeBody},       {"clips", 1, bakeClips}, {"icon", 1, bakeIcon},
 };
 

@@ -47,7 +47,7 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 const char* kTexture = "kind: texture\npattern: tile\nsize: 32\nseed: 2\nnormal: {strength: 1}\n";
-const char* kSound = "kind: sound\nlength: 0.1\nlayers:\n  - noise: {colour: pink}\n";
+const char* kSound = "kind: sound\ngroup: effects\nlength: 0.1\nlayers:\n  - noise: {colour: pink}\n";
 const char* kProp = "kind: prop\nmaterials: {tiles: {texture: textures/floor}}\n"
                     "parts:\n  - box: {size: [1, 1, 1], bevel: 0.1}\n    material: tiles\n";
 

@@ -51,6 +51,9 @@ TEST(Sound, SourcesSoundWhereTheyShould) {
         {"rumble", "noise: {colour: brown}\n    filters: [{type: lowpass, freq: 150}]", 0, 300, 0.9},
         {"drone", "drone: {freq: 110, voices: 1, harmonics: 1, drift: 0}", 90, 130, 0.95},
         {"whisper", "voice: {pitch: 0, vowels: a}", 500, 3500, 0.7},
+        {"note by name", "notes: {tones: [[0, A4, 1]], modes: [[1, 0.5, 1]]}", 420, 460, 0.9},
+        {"note with partials", "notes: {tones: [[0, 220, 1]], modes: [[1, 0.5, 1], [3, 0.5, 0.01]]}", 200,
+         240, 0.9},
     };
     for (const Case& c : cases) {
         DocNode doc =
@@ -73,7 +76,8 @@ TEST(Sound, SourcesSoundWhereTheyShould) {
 }
 
 TEST(Sound, TheFileHoldsTheLengthAndRateAsked) {
-    DocNode doc = test::parse("length: 0.75\nrate: 32000\npeak: 0.5\nlayers:\n  - noise: {}\n");
+    DocNode doc =
+        test::parse("group: effects\nlength: 0.75\nrate: 32000\npeak: 0.5\nlayers:\n  - noise: {}\n");
     Fields fields(doc);
     std::vector<BakedFile> out;
     bakeSound(fields, "sounds/hiss", out);
@@ -110,7 +114,98 @@ TEST(Sound, EnvelopesShapeTheLevel) {
     };
     EXPECT_EQ(level(0, 0.2f), 0); // before the layer starts
     EXPECT_GT(level(0.35f, 0.65f), 0.4f);
-    EXPECT_EQ(level(0.81f, 1), 0); // after its envelope closed
+    EXPECT_LT(level(0.81f, 1), 0.005f); // after its envelope closed: only the offset filter's ring
+}
+
+// The strongest frequency between 100 Hz and 2 kHz of a stretch of the sound.
+double loudestHz(const Sound& sound, size_t start) {
+    const size_t n = 4096;
+    const std::vector<double> power = spectrum(sound.samples, start, n);
+    size_t best = 1;
+    for (size_t k = 1; k < power.size(); ++k) {
+        const double hz = static_cast<double>(k) * sound.rate / static_cast<double>(n);
+        if (hz > 100 && hz < 2000 && power[k] > power[best]) best = k;
+    }
+    return static_cast<double>(best) * sound.rate / static_cast<double>(n);
+}
+
+TEST(Sound, VariantsAreNewTakesRetunedWithinTheirDetune) {
+    DocNode doc = test::parse("group: steps\nvariants: 4\ndetune: 2\nlength: 0.5\nrate: 22050\nlayers:\n"
+                              "  - modal: {modes: [[440, 0.5, 1]]}\n");
+    Fields fields(doc);
+    std::vector<BakedFile> out;
+    bakeSound(fields, "sounds/step", out);
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_EQ(out[0].path, "sounds/step.wav");
+    EXPECT_EQ(out[1].path, "sounds/step_2.wav");
+    EXPECT_EQ(out[3].path, "sounds/step_4.wav");
+    int retuned = 0;
+    for (int v = 0; v < 4; ++v) {
+        EXPECT_TRUE(v == 0 || out[static_cast<size_t>(v)].bytes != out[0].bytes) << v;
+        const double hz = loudestHz(makeSound(fields, v), 0);
+        EXPECT_GT(hz, 440 * std::pow(2, -2.1 / 12)) << v;
+        EXPECT_LT(hz, 440 * std::pow(2, 2.1 / 12)) << v;
+        if (v == 0) EXPECT_NEAR(hz, 440, 6); // the first take is the recipe as written
+        if (std::abs(hz - 440) > 6) ++retuned;
+    }
+    EXPECT_GE(retuned, 2);
+}
+
+TEST(Sound, ALoopRunsOnAcrossItsSeamAndRepeatedNotesKeepTime) {
+    DocNode doc = test::parse("length: 2\nrate: 8000\nloop: true\nlayers:\n  - noise: {colour: white}\n"
+                              "    filters: [{type: lowpass, freq: 150}]\n");
+    Fields fields(doc);
+    const Sound loop = makeSound(fields);
+    ASSERT_EQ(loop.samples.size(), 16000u);
+    // Steps between neighbouring samples, to judge the one across the seam by.
+    std::vector<float> steps;
+    for (size_t i = 1; i < loop.samples.size(); ++i)
+        steps.push_back(std::abs(loop.samples[i] - loop.samples[i - 1]));
+    std::sort(steps.begin(), steps.end());
+    const float seam = std::abs(loop.samples.front() - loop.samples.back());
+    EXPECT_LE(seam, steps[steps.size() * 99 / 100]) << "a click where the loop comes round";
+    EXPECT_GT(std::abs(loop.samples.front()), 0.01f) << "a loop does not fade in";
+
+    DocNode ticks =
+        test::parse("length: 1\nrate: 8000\nlayers:\n"
+                    "  - notes: {tones: [[0, 1000, 1]], every: 0.25, modes: [[1, 0.05, 1]], strike: 0}\n");
+    Fields tickFields(ticks);
+    const Sound tick = makeSound(tickFields);
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        auto most = [&](float from, float to) {
+            float m = 0;
+            for (size_t i = static_cast<size_t>(from * 8000); i < static_cast<size_t>(to * 8000); ++i)
+                m = std::max(m, std::abs(tick.samples[i]));
+            return m;
+        };
+        const float at = 0.25f * static_cast<float>(quarter);
+        EXPECT_GT(most(at, at + 0.02f), 0.5f) << "tick " << quarter;
+        EXPECT_LT(most(at + 0.1f, at + 0.24f), 0.01f) << "between ticks " << quarter;
+    }
+}
+
+TEST(Sound, MistakesNameTheLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"group: loud\nlayers:\n  - noise: {}\n",
+         "recipe.yaml:1: a sound's group is one of steps, voices, music, ambience, effects"},
+        {"group: music\nlayers:\n  - notes: {tones: [[0, H4, 1]]}\n", "recipe.yaml:3: a note is a letter"},
+        {"group: music\nlayers:\n  - notes: {tones: [[0, 440]]}\n",
+         "recipe.yaml:3: a tone is [time, pitch, level]"},
+        {"layers:\n  - noise: {}\n", "needs \"group\""},
+        {"group: music\nlength: 600\nlayers:\n  - notes: {tones: [[0, 440, 1]], every: 0.001}\n",
+         "recipe.yaml:4: a pattern repeats every 0.02 s at the fastest"},
+    };
+    for (const auto& [text, expected] : cases) {
+        DocNode doc = test::parse(text);
+        Fields fields(doc);
+        std::vector<BakedFile> out;
+        try {
+            bakeSound(fields, "sounds/x", out);
+            ADD_FAILURE() << "no error for " << text;
+        } catch (const RecipeError& e) {
+            EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
+        }
+    }
 }
 
 } // namespace
