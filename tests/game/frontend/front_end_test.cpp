@@ -40,7 +40,7 @@ TEST_F(FrontEndRun, FirstRunGoesFromTheSplashIntoALevelAndBackAndInAgainWithNoth
     EXPECT_TRUE(shown("/Screen/Main/Column/Solo"));
 
     fe.tap("/Screen/Main/Column/Solo");
-    throughLoading("Ground");
+    throughLoading("House");
     ManageGame* mg = nullptr;
     size_t firstCount = 0;
     {
@@ -75,7 +75,7 @@ TEST_F(FrontEndRun, FirstRunGoesFromTheSplashIntoALevelAndBackAndInAgainWithNoth
     EXPECT_FALSE(shown("/Screen/Notices/Thanks")) << "the thank-you shows once per installation";
 
     fe.tap("/Screen/Main/Column/Solo");
-    throughLoading("Ground");
+    throughLoading("House");
     fe.run(1);
     {
         DeviceScope scope(fe.device());

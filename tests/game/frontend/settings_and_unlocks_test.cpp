@@ -217,7 +217,7 @@ TEST_F(Cosmetics, TheHeadwearChosenInTheMenuIsWornAtTheAvatarsStartAndPutAwayWhe
     EXPECT_EQ(text("/Screen/Customize/Window/Headwear/Name"), "Work cap");
     fe.tap("/Screen/Customize/Window/Back");
     fe.tap("/Screen/Main/Column/Solo");
-    throughLoading("Ground");
+    throughLoading("House");
     Object* cap = nullptr;
     Object* beanie = nullptr;
     {
@@ -230,7 +230,7 @@ TEST_F(Cosmetics, TheHeadwearChosenInTheMenuIsWornAtTheAvatarsStartAndPutAwayWhe
         beanie = customize->GetCustomObj(2)->objsCustom[0].get();
     }
     ASSERT_TRUE(cap && beanie);
-    fe.run(0.5);
+    fe.run(12); // the level's intro plays before the player wakes on the hook
     EXPECT_FALSE(cap->activeSelf()) << "put away once play began: it would hang before the eyes";
     EXPECT_FALSE(beanie->activeSelf());
     DeviceScope scope(fe.device());

@@ -86,7 +86,7 @@ Hideouts::~Hideouts() = default;
 
 bool Hideouts::startOffline() {
     if (!content.opened) return false;
-    offline_ = std::make_unique<TestDevice>(1, content.catalog.get());
+    offline_ = std::make_unique<TestDevice>(seed, content.catalog.get());
     if (!content.build(offline_->device(), false)) return false;
     offline_->run(0.5f);
     DeviceScope scope(offline_->device());

@@ -92,6 +92,7 @@ public:
 
     HideoutsContent content;
     std::vector<Side> sides;
+    uint64_t seed = 1; // the offline device's random source, which draws a level's layout
 
 private:
     bool fail(const std::string& why);
