@@ -2,6 +2,7 @@
 // doors and up or down its stairs, as the enemy's navigation mesh sees it.
 
 #include "engine/navigation/nav_components.hpp"
+#include "engine/physics/physics_components.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/scene/object.hpp"
 #include "engine/scene/transform.hpp"
@@ -52,6 +53,31 @@ TEST_F(House, EveryRoomIsReachedOnFootFromTheHangingCellar) {
         const NavPath path = nav.calculatePath(from.position, to.position);
         EXPECT_EQ(path.status, NavPathStatus::Complete) << room->name() << " cannot be reached";
     }
+}
+
+// Items rest on a room's spots as bodies that fall: a spot must sit on a solid surface, not
+// inside a piece of furniture's collider or above a shelf that has none.
+TEST_F(House, EverySpotWhereAnItemRestsSitsOnSomethingSolid) {
+    DeviceScope scope(dev->device());
+    Scene& scene = dev->scene();
+    PhysicsSystem& physics = physicsOf(scene);
+    int spots = 0;
+    for (Object* root : scene.roots()) {
+        Object* list = scene.find("/" + root->name() + "/Spots");
+        if (!list) continue;
+        for (Transform* spot : list->transform().children()) {
+            ++spots;
+            const Vec3 at = spot->position();
+            const std::string name = spot->object().path();
+            const std::optional<RaycastHit> below =
+                physics.raycast(at + Vec3(0, 0.1f, 0), Vec3(0, -1, 0), 0.2f, LayerMask::everything(), false);
+            EXPECT_TRUE(below) << name << " has nothing solid under it";
+            EXPECT_TRUE(
+                physics.overlapSphere(at + Vec3(0, 0.04f, 0), 0.02f, LayerMask::everything(), false).empty())
+                << name << " is inside a collider";
+        }
+    }
+    EXPECT_GE(spots, 13 * 3);
 }
 
 } // namespace
