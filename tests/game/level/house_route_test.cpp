@@ -5,6 +5,7 @@
 #include "engine/navigation/nav_components.hpp"
 #include "engine/scene/object.hpp"
 #include "engine/scene/transform.hpp"
+#include "engine/ui/event_system.hpp"
 #include "game/core/manage_event.hpp"
 #include "game/core/manage_game.hpp"
 #include "game/core/manage_objects.hpp"
@@ -316,6 +317,27 @@ TEST(HouseAtIndexThree, TheGameAtBuildIndexThreeIsTheHouseAndReachesPlay) {
     h.on(0, [](Side& s) {
         EXPECT_EQ(s.mg->startGame, 1);
         EXPECT_LT(s.mg->jugador->transform().position().y, -2.5f) << "the player is free in the cellar";
+    });
+}
+
+TEST(HouseHud, EveryControlTakesATapAtItsCentreWhileTheSheetsAreHidden) {
+    Hideouts h;
+    h.content.scene = "House";
+    ASSERT_TRUE(h.startOffline()) << h.content.error;
+    h.on(0, [](Side& s) {
+        s.find("/Hud/pickup")->setActive(true); // shown only while something is in reach
+        EventSystem& events = EventSystem::of(*s.device);
+        for (const char* name : {"pickup", "jump", "run", "crouch", "lookback", "hint", "mash"}) {
+            const std::optional<Vec2> at = events.locateControl(name);
+            ASSERT_TRUE(at) << name;
+            const std::vector<RaycastResult> hits = events.raycastAll(*at);
+            ASSERT_FALSE(hits.empty()) << name << " takes no taps";
+            const Transform* front = &hits.front().object->transform();
+            bool own = false;
+            for (const Transform* t = front; t && !own; t = t->parent())
+                own = t->object().name() == name;
+            EXPECT_TRUE(own) << name << " is covered by " << front->object().name();
+        }
     });
 }
 
