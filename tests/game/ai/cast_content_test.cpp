@@ -167,6 +167,53 @@ Transform* findNamed(Transform& t, std::string_view name) {
     return nullptr;
 }
 
+// Every action code of the player's has a state and a clip of its own: none falls through to the
+// catch-all pose, and the acts that follow one another (the cord's pulls, the bed, the hang) lead
+// on to theirs.
+TEST_F(Characters, ThePlayersAnimatorGivesEveryActionCodeItsOwnState) {
+    struct Case {
+        std::vector<int> codes; // set in turn, a second apart
+        const char* state;
+    };
+    const std::vector<Case> cases = {
+        {{1}, "Vault"},          {{2}, "Locker"},        {{3}, "BedInLeft"},     {{4}, "BedInRight"},
+        {{3, 5}, "BedOutRight"}, {{4, 6}, "BedOutLeft"}, {{7}, "Push"},          {{8}, "FuseIn1"},
+        {{9}, "FuseIn2"},        {{10}, "FuseIn3"},      {{11}, "FuseIn4"},      {{15}, "CordHold"},
+        {{15, 16}, "CordPull"},  {{15, 17}, "CordFail"}, {{15, 18}, "CordRise"}, {{15, 19}, "CordGiveUp"},
+        {{20}, "Pour"},          {{21}, "LeverDown"},    {{22}, "LeverUp"},      {{23}, "Hang"},
+        {{23, 0}, "HangFree"},   {{24}, "ChainCut"},     {{25}, "KeyTurn"},      {{26}, "BoardBreak"},
+        {{27}, "BookPut"},       {{28}, "KeypadPress"},  {{30}, "EdgeClimb"},
+    };
+    for (const Case& c : cases) {
+        Object* o = make("player/avatar");
+        ASSERT_TRUE(o);
+        AnimatorComponent* a = o->get<AnimatorComponent>();
+        d.frames(5);
+        for (size_t i = 0; i < c.codes.size(); ++i) {
+            a->setInteger("accion", c.codes[i]);
+            const bool underABed = c.codes[i] == 3 || c.codes[i] == 4;
+            d.run(underABed && i + 1 < c.codes.size() ? 1.6f : 0.25f); // lying there before crawling out
+        }
+        EXPECT_EQ(playing(*a), c.state) << "accion " << c.codes.back();
+        d.scene().destroyNow(*o);
+    }
+    struct Kill {
+        int code;
+        const char* state;
+    };
+    for (const Kill& k : {Kill{12, "KilledFront"}, Kill{13, "KilledBack"}, Kill{14, "KilledMiddle"},
+                          Kill{29, "KilledFrontSide"}}) {
+        Object* o = make("player/avatar");
+        AnimatorComponent* a = o->get<AnimatorComponent>();
+        d.frames(5);
+        a->setInteger("accion", k.code);
+        a->setTrigger("kill");
+        d.run(0.25f);
+        EXPECT_EQ(playing(*a), k.state) << "kill " << k.code;
+        d.scene().destroyNow(*o);
+    }
+}
+
 // Each playable character wears its own body, which the full-body mesh takes over so that the
 // others see it, and speaks with the voice of its sex.
 TEST_F(Characters, TheThreePlayableCharactersWearTheirOwnBodiesAndVoices) {
