@@ -1,4 +1,5 @@
 // quillfen-bench frame [--seconds S] [--quality Q] [--network perfect|wifi|bad|terrible] [--seed N]
+//                      [--draw 0|1]
 // Four devices join one room through the real server logic on the simulated network and play
 // the house: they wake in the hanging cellar and walk, one after another, up the kitchen stair,
 // along the corridor and into the hall, found on the navigation mesh so that furniture may move,
@@ -275,11 +276,12 @@ struct Options {
     int quality = 0;
     net::LinkProfile link = net::LinkProfile::wifi();
     uint64_t seed = 7;
+    bool draw = true; // without, only the simulation's figures mean anything (for profiling it)
 };
 
 int usage() {
     std::fprintf(stderr, "usage: quillfen-bench frame [--seconds S] [--quality 0..2] "
-                         "[--network perfect|wifi|bad|terrible] [--seed N]\n");
+                         "[--network perfect|wifi|bad|terrible] [--seed N] [--draw 0|1]\n");
     return 2;
 }
 
@@ -295,6 +297,8 @@ int frameMode(int argc, char** argv) {
             o.seconds = std::atof(v);
         else if (a == "--quality")
             o.quality = std::atoi(v);
+        else if (a == "--draw")
+            o.draw = std::atoi(v) != 0;
         else if (a == "--seed")
             o.seed = std::strtoull(v, nullptr, 10);
         else if (a == "--network") {
@@ -382,7 +386,7 @@ int frameMode(int argc, char** argv) {
                 walk(p, playing >= kStagger * index++);
             },
             &simulation);
-        frames.push_back(picture.draw(*room.players[0].device));
+        if (o.draw) frames.push_back(picture.draw(*room.players[0].device));
         drawCalls = std::max(drawCalls, picture.graphics().stats().drawCalls);
         ++steps;
         DeviceScope scope(*room.players[0].device);
