@@ -318,22 +318,20 @@ int frameMode(int argc, char** argv) {
     if (!buildLevel(room, picture, loadMs)) return 1;
     std::fprintf(stderr, "the house is built on %d devices\n", kPlayers);
 
-    // The match starts once the room is full, and puts every player in the cellar.
-    // Every device sees every player in the cellar, its own and the copies of the others.
-    auto everyoneAwake = [&] {
-        for (Player& p : room.players) {
-            ManageGame* mg = gameOf(p);
-            if (!mg || !avatarOf(p) || mg->CantidadDeJugadores() != kPlayers) return false;
-            for (const Ref<NetworkView>& view : mg->jugadores)
-                if (!view || !inCellar(view->object().transform().position())) return false;
-        }
-        return true;
-    };
+    // The match starts once the room is full: every device sees the four players, then, once they
+    // are awake, all of them in the cellar, its own and the copies of the others.
     auto everyoneSeen = [&] {
         for (Player& p : room.players) {
             ManageGame* mg = gameOf(p);
             if (!mg || !avatarOf(p) || mg->CantidadDeJugadores() != kPlayers) return false;
         }
+        return true;
+    };
+    auto everyoneAwake = [&] {
+        if (!everyoneSeen()) return false;
+        for (Player& p : room.players)
+            for (const Ref<NetworkView>& view : gameOf(p)->jugadores)
+                if (!view || !inCellar(view->object().transform().position())) return false;
         return true;
     };
     if (room.runUntil(everyoneSeen, 30) && !room.runUntil(everyoneAwake, 5)) {
