@@ -1,4 +1,5 @@
 // quillfen-bench frame [--seconds S] [--quality Q] [--network perfect|wifi|bad|terrible] [--seed N]
+//                      [--draw 0|1]
 // Four devices join one room through the real server logic on the simulated network and play
 // the house: they wake in the hanging cellar and walk, one after another, up the kitchen stair,
 // along the corridor and into the hall, found on the navigation mesh so that furniture may move,
@@ -275,11 +276,12 @@ struct Options {
     int quality = 0;
     net::LinkProfile link = net::LinkProfile::wifi();
     uint64_t seed = 7;
+    bool draw = true; // without, only the simulation's figures mean anything (for profiling it)
 };
 
 int usage() {
     std::fprintf(stderr, "usage: quillfen-bench frame [--seconds S] [--quality 0..2] "
-                         "[--network perfect|wifi|bad|terrible] [--seed N]\n");
+                         "[--network perfect|wifi|bad|terrible] [--seed N] [--draw 0|1]\n");
     return 2;
 }
 
@@ -295,6 +297,8 @@ int frameMode(int argc, char** argv) {
             o.seconds = std::atof(v);
         else if (a == "--quality")
             o.quality = std::atoi(v);
+        else if (a == "--draw")
+            o.draw = std::atoi(v) != 0;
         else if (a == "--seed")
             o.seed = std::strtoull(v, nullptr, 10);
         else if (a == "--network") {
@@ -314,22 +318,20 @@ int frameMode(int argc, char** argv) {
     if (!buildLevel(room, picture, loadMs)) return 1;
     std::fprintf(stderr, "the house is built on %d devices\n", kPlayers);
 
-    // The match starts once the room is full, and puts every player in the cellar.
-    // Every device sees every player in the cellar, its own and the copies of the others.
-    auto everyoneAwake = [&] {
-        for (Player& p : room.players) {
-            ManageGame* mg = gameOf(p);
-            if (!mg || !avatarOf(p) || mg->CantidadDeJugadores() != kPlayers) return false;
-            for (const Ref<NetworkView>& view : mg->jugadores)
-                if (!view || !inCellar(view->object().transform().position())) return false;
-        }
-        return true;
-    };
+    // The match starts once the room is full: every device sees the four players, then, once they
+    // are awake, all of them in the cellar, its own and the copies of the others.
     auto everyoneSeen = [&] {
         for (Player& p : room.players) {
             ManageGame* mg = gameOf(p);
             if (!mg || !avatarOf(p) || mg->CantidadDeJugadores() != kPlayers) return false;
         }
+        return true;
+    };
+    auto everyoneAwake = [&] {
+        if (!everyoneSeen()) return false;
+        for (Player& p : room.players)
+            for (const Ref<NetworkView>& view : gameOf(p)->jugadores)
+                if (!view || !inCellar(view->object().transform().position())) return false;
         return true;
     };
     if (room.runUntil(everyoneSeen, 30) && !room.runUntil(everyoneAwake, 5)) {
@@ -382,7 +384,7 @@ int frameMode(int argc, char** argv) {
                 walk(p, playing >= kStagger * index++);
             },
             &simulation);
-        frames.push_back(picture.draw(*room.players[0].device));
+        if (o.draw) frames.push_back(picture.draw(*room.players[0].device));
         drawCalls = std::max(drawCalls, picture.graphics().stats().drawCalls);
         ++steps;
         DeviceScope scope(*room.players[0].device);

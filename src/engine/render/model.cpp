@@ -13,6 +13,7 @@
 #include <tiny_gltf.h>
 
 #include <cstring>
+#include <filesystem>
 
 namespace qf {
 
@@ -116,14 +117,17 @@ struct Reader {
 };
 
 std::shared_ptr<Texture> readTexture(const tinygltf::Model& gltf, int index, const std::string& dir,
-                                     const std::string& path, bool srgb, std::string& error) {
+                                     const std::string& path, bool srgb, const Model::PictureFiles& files,
+                                     std::string& error) {
     if (index < 0 || index >= static_cast<int>(gltf.textures.size())) return nullptr;
     int source = gltf.textures[static_cast<size_t>(index)].source;
     if (source < 0 || source >= static_cast<int>(gltf.images.size())) return nullptr;
     const tinygltf::Image& image = gltf.images[static_cast<size_t>(source)];
     std::shared_ptr<Texture> t;
     if (!image.uri.empty() && image.uri.rfind("data:", 0) != 0) {
-        t = Texture::load(dir + image.uri, error);
+        const std::string file = std::filesystem::path(dir + image.uri).lexically_normal().string();
+        if (files) return files(file, srgb, error);
+        t = Texture::load(file, error);
     } else if (image.bufferView >= 0 && image.bufferView < static_cast<int>(gltf.bufferViews.size())) {
         const auto& v = gltf.bufferViews[static_cast<size_t>(image.bufferView)];
         const auto& data = gltf.buffers[static_cast<size_t>(v.buffer)].data;
@@ -142,7 +146,7 @@ bool noImageLoading(tinygltf::Image*, const int, std::string*, std::string*, int
 
 } // namespace
 
-std::shared_ptr<Model> Model::load(const std::string& path, std::string& error) {
+std::shared_ptr<Model> Model::load(const std::string& path, std::string& error, const PictureFiles& files) {
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(noImageLoading, nullptr);
     tinygltf::Model gltf;
@@ -177,11 +181,11 @@ std::shared_ptr<Model> Model::load(const std::string& path, std::string& error) 
         m->alphaCutoff = static_cast<float>(gm.alphaCutoff);
         m->doubleSided = gm.doubleSided;
         error.clear();
-        m->mainTexture = readTexture(gltf, pbr.baseColorTexture.index, dir, path, true, error);
+        m->mainTexture = readTexture(gltf, pbr.baseColorTexture.index, dir, path, true, files, error);
         if (!error.empty()) return nullptr;
-        m->normalMap = readTexture(gltf, gm.normalTexture.index, dir, path, false, error);
+        m->normalMap = readTexture(gltf, gm.normalTexture.index, dir, path, false, files, error);
         if (!error.empty()) return nullptr;
-        m->emissionMap = readTexture(gltf, gm.emissiveTexture.index, dir, path, true, error);
+        m->emissionMap = readTexture(gltf, gm.emissiveTexture.index, dir, path, true, files, error);
         if (!error.empty()) return nullptr;
         materials.push_back(std::move(m));
     }

@@ -3,6 +3,7 @@
 
 #include "engine/base/math.hpp"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@ class Mesh;
 class Material;
 class Object;
 class Scene;
+class Texture;
 class Transform;
 
 /// Nodes, meshes, materials and skins of one glTF (.gltf or .glb) file. Read once: the file's
@@ -40,8 +42,15 @@ public:
     std::vector<std::vector<std::shared_ptr<Material>>> materials;
     std::vector<Skin> skins;
 
-    /// None with `error` naming the file and what is wrong.
-    static std::shared_ptr<Model> load(const std::string& path, std::string& error);
+    /// Reads a picture file a model names, as colour (`srgb`) or as plain data; none with `error`.
+    using PictureFiles =
+        std::function<std::shared_ptr<Texture>(const std::string& path, bool srgb, std::string& error)>;
+
+    /// None with `error` naming the file and what is wrong. Pictures in files of their own come
+    /// from `files` when given (so that models sharing a picture share one copy), else are read
+    /// for this model alone.
+    static std::shared_ptr<Model> load(const std::string& path, std::string& error,
+                                       const PictureFiles& files = {});
     /// The first mesh of that name, or the first mesh for an empty name; -1 when none.
     int findMesh(const std::string& name) const;
     /// Makes one object per node under `parent` (or at the root), with mesh renderers and skinned

@@ -85,7 +85,14 @@ void RenderSystem::updateVisibility() {
 
 std::shared_ptr<Model> RenderSystem::model(const std::string& path, std::string& error) {
     if (auto it = models_.find(path); it != models_.end()) return it->second;
-    auto m = Model::load(path, error);
+    auto m = Model::load(path, error, [this](const std::string& file, bool srgb, std::string& e) {
+        auto& kept = modelPictures_[{file, srgb}];
+        if (!kept) {
+            kept = Texture::load(file, e);
+            if (kept) kept->srgb = srgb;
+        }
+        return kept;
+    });
     if (m) models_.emplace(path, m);
     return m;
 }

@@ -3,6 +3,7 @@
 
 #include "engine/scene/scene.hpp"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -86,6 +87,9 @@ private:
     Scene* scene_;
     std::unordered_map<std::string, std::shared_ptr<Model>> models_;
     std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
+    // Pictures named by models, by file and by role (colour or data): a house's rooms name the
+    // same few, and each copy would be decoded and held again.
+    std::map<std::pair<std::string, bool>, std::shared_ptr<Texture>> modelPictures_;
 };
 
 /// The planes of a camera's view, for culling boxes.
