@@ -173,25 +173,6 @@ bool placeEnemy(Content& content, Device& device) {
     return enemy != nullptr;
 }
 
-/// The shipped avatar has no collider on the players' layer, so the enemy's sight, which looks
-/// for one, would find nobody: each avatar and each copy gets the trigger capsule the enemy's
-/// own tests give it.
-void giveSight(Player& p, const TypeRegistry& types) {
-    ManageGame* mg = ManageGame::mg();
-    if (!mg) return;
-    for (const Ref<NetworkView>& view : mg->jugadores) {
-        if (!view || view->object().transform().find("SightBody")) continue;
-        Object& body = p.device->scene().create("SightBody");
-        body.transform().setParent(&view->object().transform(), false);
-        body.setTag("Player");
-        body.setLayer(8);
-        auto& capsule = static_cast<CapsuleCollider&>(
-            body.attach(std::make_unique<CapsuleCollider>(), types.find("CapsuleCollider")));
-        capsule.center = Vec3(0, 0.875f, 0);
-        capsule.setTrigger(true);
-    }
-}
-
 /// Builds the level on every device, which is in the room already; the first device's build is
 /// timed from the request to its first picture.
 bool buildLevel(Room& room, Picture& picture, double& loadMs) {
@@ -378,12 +359,7 @@ int frameMode(int argc, char** argv) {
     while (!allArrived() && room.clock.now() - start < o.seconds) {
         const double playing = room.clock.now() - start;
         int index = 0;
-        room.step(
-            [&](Player& p) {
-                giveSight(p, room.content.types);
-                walk(p, playing >= kStagger * index++);
-            },
-            &simulation);
+        room.step([&](Player& p) { walk(p, playing >= kStagger * index++); }, &simulation);
         if (o.draw) frames.push_back(picture.draw(*room.players[0].device));
         drawCalls = std::max(drawCalls, picture.graphics().stats().drawCalls);
         ++steps;
