@@ -55,7 +55,7 @@ struct Copy {
 
 class OnlineSessionTest : public ::testing::Test {
 protected:
-    Copy& start(std::string address, uint16_t port, double probeSeconds = 0.75) {
+    Copy& start(std::string address, uint16_t port, double probeSeconds = 0.75, bool forMenu = false) {
         auto copy = std::make_unique<Copy>();
         copy->device = std::make_unique<Device>(DeviceConfig{&clock_, 11 + copies_.size(), nullptr, nullptr,
                                                              "copy" + std::to_string(copies_.size())});
@@ -64,6 +64,7 @@ protected:
         config.client.regions["eu"] = {std::move(address), port};
         config.name = "ana";
         config.probeSeconds = probeSeconds;
+        config.forMenu = forMenu;
         copy->session = std::make_unique<OnlineSession>(*copy->device, std::move(config));
         copies_.push_back(std::move(copy));
         return *copies_.back();
@@ -152,6 +153,39 @@ TEST_F(OnlineSessionTest, GivesUpWithAReasonAndServesNothingForASilentAddressEls
     Copy& unnamed = start("no-such-host.invalid", 5055);
     EXPECT_EQ(unnamed.session->phase(), OnlineSession::Phase::Offline);
     EXPECT_NE(unnamed.session->problem().find("no-such-host.invalid"), std::string::npos);
+}
+
+TEST_F(OnlineSessionTest, ForTheMenuItLooksOnlyWhenAskedAndTheClientHearsWhenNothingAnswers) {
+    Copy& menu = start("192.0.2.1", freePort(), 0.2, true);
+    std::vector<net::Cause> heard;
+    menu.client().disconnected.subscribe(&heard, [&](net::Cause c) { heard.push_back(c); });
+    runUntil([] { return false; }, 0.3);
+    EXPECT_EQ(menu.session->phase(), OnlineSession::Phase::Idle)
+        << "nothing is looked for before the menu asks";
+    EXPECT_TRUE(heard.empty());
+
+    ASSERT_TRUE(menu.session->connectTo("eu"));
+    ASSERT_TRUE(runUntil([&] { return !heard.empty(); }, 3));
+    runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(heard, std::vector<net::Cause>{net::Cause::ConnectFailed})
+        << "said once, as a failed connection";
+    EXPECT_EQ(menu.session->phase(), OnlineSession::Phase::Idle) << "the menu may ask again";
+    EXPECT_FALSE(menu.session->connectTo("nowhere")) << "a region with no server is refused at once";
+
+    // On this machine: the first copy asked serves, and the second finds it; neither joins a
+    // room, which is the menu's to do.
+    const uint16_t port = freePort();
+    Copy& a = start("127.0.0.1", port, 0.75, true);
+    ASSERT_TRUE(a.session->connectTo("eu"));
+    ASSERT_TRUE(runUntil([&] { return a.client().state() == RoomClient::State::Connected; }));
+    EXPECT_TRUE(a.session->hosting());
+    Copy& b = start("127.0.0.1", port, 0.75, true);
+    ASSERT_TRUE(b.session->connectTo("eu"));
+    ASSERT_TRUE(runUntil([&] { return b.client().state() == RoomClient::State::Connected; }));
+    EXPECT_FALSE(b.session->hosting());
+    runUntil([] { return false; }, 0.3);
+    EXPECT_FALSE(a.client().inRoom());
+    EXPECT_FALSE(b.client().inLobby());
 }
 
 TEST(LocalServer, ServesNoPortThatARunningServerHoldsAndServesItOnceThatServerHasGone) {

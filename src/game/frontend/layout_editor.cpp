@@ -5,6 +5,7 @@
 #include "engine/platform/settings_store.hpp"
 #include "engine/scene/device.hpp"
 #include "engine/scene/object.hpp"
+#include "engine/scene/scene.hpp"
 #include "engine/scene/schema.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
@@ -66,6 +67,7 @@ RectTransform* SettingButton::firstRect() const {
 
 void SimpleButton::describe(Schema<SimpleButton>& s) {
     s.field("alpha", &SimpleButton::alpha);
+    s.field("rootPaths", &SimpleButton::rootPaths);
 }
 
 std::string SimpleButton::key(const char* suffix) const {
@@ -75,6 +77,8 @@ std::string SimpleButton::key(const char* suffix) const {
 void SimpleButton::Cargar() {
     if (wasReload) return;
     wasReload = true;
+    for (const std::string& path : rootPaths)
+        if (Object* o = scene().find(path)) rootBut.emplace_back(o);
     RectTransform* first = firstRect();
     if (first) {
         originalSize = first->size();

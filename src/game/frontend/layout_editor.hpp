@@ -50,6 +50,10 @@ class SimpleButton : public SettingButton {
 public:
     static void describe(Schema<SimpleButton>& s);
     float alpha = 0.2f;
+    /// Scene paths of the root objects, looked up when loading, for a control laid on a screen
+    /// that its own scene file does not hold (the level's HUD); those the scene lacks are left
+    /// out.
+    std::vector<std::string> rootPaths;
     Vec2 originalSize{0};
     Vec2 originalPos{0};
     bool wasReload = false;

@@ -24,18 +24,13 @@ namespace {
 
 constexpr int kOnlineLevel = 3;
 
-struct MenuToMatch : ::testing::Test {
-    TypeRegistry types;
-    std::unique_ptr<ContentLibrary> library;
+struct MenuToMatch : ShippedContent {
     std::unique_ptr<SceneFileCatalog> catalog;
     RoomWorld world{Backend{"sim"}};
 
     void SetUp() override {
-        bool skipped = false;
-        std::string error;
-        library = openShippedContent(types, skipped, error);
-        if (skipped) GTEST_SKIP() << "QUILLFEN_CONTENT is not set";
-        ASSERT_TRUE(library) << error;
+        ShippedContent::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         catalog = std::make_unique<SceneFileCatalog>(*library);
     }
 
