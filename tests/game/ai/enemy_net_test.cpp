@@ -1,6 +1,7 @@
 // One enemy in the haunted wing on three devices in one room: who decides for it, who it hunts,
 // and that every device ends with the same decisions however the messages travel.
 
+#include "engine/physics/physics_components.hpp"
 #include "engine/scene/object.hpp"
 #include "engine/scene/transform.hpp"
 #include "game/ai/ai_states.hpp"
@@ -37,6 +38,41 @@ struct WingOnline : ::testing::Test {
             << room.describe();
     }
 };
+
+// What an enemy's sight meets on each device: the player's own walking capsule, tagged as the
+// one to hunt, and of each other player a trigger capsule of the same shape, tagged as a copy.
+TEST_F(WingOnline, EachDeviceMeetsItsOwnPlayersCapsuleAndATriggerOfEachCopy) {
+    for (size_t i = 0; i < room.sides.size(); ++i)
+        room.on(i, [&](Side& s) {
+            Object* me = s.mg->jugador.get();
+            ASSERT_TRUE(me);
+            PhysicsSystem& physics = physicsOf(s.device->scene());
+            const Vec3 at = me->transform().position();
+            auto hit = physics.raycast(at + Vec3(0, 1, -2), axis::forward, 3, LayerMask::of({8}));
+            ASSERT_TRUE(hit) << i;
+            EXPECT_EQ(&hit->object(), me);
+            EXPECT_TRUE(me->compareTag("Player"));
+            int copies = 0;
+            for (const char* name : {"ana", "ben", "cai"}) {
+                Object* copy = s.copyOf(name);
+                if (!copy || copy == me) continue;
+                ++copies;
+                EXPECT_FALSE(copy->get<CharacterMovement>()) << name;
+                const CapsuleCollider* capsule = copy->get<CapsuleCollider>();
+                ASSERT_TRUE(capsule) << name;
+                EXPECT_TRUE(capsule->isTrigger);
+                EXPECT_FLOAT_EQ(capsule->radius, 0.3f);
+                EXPECT_FLOAT_EQ(capsule->height, 1.75f);
+                EXPECT_TRUE(copy->compareTag("PlayerClone")) << name;
+                const Vec3 middle = copy->transform().position() + Vec3(0, 0.9f, 0);
+                bool met = false;
+                for (Collider* c : physics.overlapSphere(middle, 0.1f, LayerMask::of({8})))
+                    met = met || c == capsule;
+                EXPECT_TRUE(met) << name;
+            }
+            EXPECT_EQ(copies, 2) << i;
+        });
+}
 
 TEST_F(WingOnline, EveryDeviceStartsItsOwnCopyAndTheMasterDecides) {
     EXPECT_TRUE(room.agree()) << room.describe();
