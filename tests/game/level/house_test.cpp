@@ -6,6 +6,7 @@
 #include "engine/render/renderer.hpp"
 #include "engine/scene/object.hpp"
 #include "engine/scene/transform.hpp"
+#include "game/core/pickup_obj.hpp"
 #include "game/player/proving_ground.hpp"
 #include "support/test_device.hpp"
 
@@ -55,8 +56,16 @@ TEST_F(House, EveryRoomIsReachedOnFootFromTheHangingCellar) {
     }
 }
 
+Object* rootOf(Object& o) {
+    Object* top = &o;
+    while (top->parent())
+        top = top->parent();
+    return top;
+}
+
 // Items rest on a room's spots as bodies that fall: a spot must sit on a solid surface, not
-// inside a piece of furniture's collider or above a shelf that has none.
+// inside a piece of furniture's collider or above a shelf that has none. Some spots mark where
+// an interactable or an item stands, so theirs do not count.
 TEST_F(House, EverySpotWhereAnItemRestsSitsOnSomethingSolid) {
     DeviceScope scope(dev->device());
     Scene& scene = dev->scene();
@@ -72,9 +81,12 @@ TEST_F(House, EverySpotWhereAnItemRestsSitsOnSomethingSolid) {
             const std::optional<RaycastHit> below =
                 physics.raycast(at + Vec3(0, 0.1f, 0), Vec3(0, -1, 0), 0.2f, LayerMask::everything(), false);
             EXPECT_TRUE(below) << name << " has nothing solid under it";
-            EXPECT_TRUE(
-                physics.overlapSphere(at + Vec3(0, 0.04f, 0), 0.02f, LayerMask::everything(), false).empty())
-                << name << " is inside a collider";
+            std::string inside;
+            for (Collider* c :
+                 physics.overlapSphere(at + Vec3(0, 0.04f, 0), 0.02f, LayerMask::everything(), false))
+                if (rootOf(c->object()) == root && !c->object().getInParent<PickupObj>())
+                    inside += " " + c->object().path();
+            EXPECT_TRUE(inside.empty()) << name << " is inside" << inside;
         }
     }
     EXPECT_GE(spots, 13 * 3);
