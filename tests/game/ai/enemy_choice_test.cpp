@@ -33,6 +33,9 @@ TEST_F(EnemyChoice, TheHouseWakesTheEnemyTheMenuChose) {
         ASSERT_TRUE(fe.device().loadScene("MainMenu"));
         ASSERT_TRUE(fe.runUntilScene("MainMenu"));
         fe.run(1);
+        // Back in the menu a card may be up, which a player closes.
+        for (int i = 0; i < 60 && fe.cardUp(); ++i)
+            if (!fe.closeCard()) fe.run(1.0 / 30);
     }
 }
 

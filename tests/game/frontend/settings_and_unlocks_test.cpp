@@ -282,7 +282,7 @@ TEST_F(TouchLayout, TheLayoutSavedInTheMenuIsTheLevelsHudAtItsStart) {
     EXPECT_TRUE(shown("/Screen/Main/Column/Solo")) << "the editor goes back to the menu";
 
     fe.tap("/Screen/Main/Column/Solo");
-    throughLoading("Ground");
+    throughLoading("House");
     DeviceScope scope(fe.device());
     RectTransform* jump = fe.at("/Hud/jump").get<RectTransform>();
     EXPECT_NEAR(jump->screenPosition().x, from.x - 300, 1);
