@@ -1,8 +1,9 @@
 #!/bin/sh
-# A first start of the game in a real window, played the way a person would: from the splash
-# past the thank-you into the main menu, "Play alone", through the loading screen into the level,
-# a few steps forward, then the pause menu's "Leave the match", back through the loading screen
-# to the menu, and its "Quit". Buttons are found where the menu's layout puts them at 1280x720
+# A first start of the game in a real window, played the way a person would: from the splash past
+# its card, the two questions about ads and the thank-you into the main menu, "Play alone",
+# through the loading screen and the card over the level, out of the intro and off the hook, a
+# few steps forward, then the pause menu's "Leave the match", back through the loading screen to
+# the menu, and its "Quit". Buttons are found where the menu's layout puts them at 1280x720
 # and each screen is recognised by a pixel of its own. Every wait has its limit.
 # Usage: menu_to_level.sh GAME SETTINGS SHOTS_DIR
 set -eu
@@ -45,11 +46,31 @@ until_seen() {
     done
 }
 
-until_seen "thank-you on the menu" 40 "" "" red 600 455
+# One click each: the next one lies close under it.
+click() { DISPLAY=$display xdotool mousemove "$1" "$2" click 1; }
+until_seen "the splash's card" 40 "" "" red 725 530
+click 860 540
+until_seen "the question about ads" 10 "" "" red 690 480
+click 800 493
+until_seen "the privacy question" 10 "" "" red 785 528
+click 891 540
+until_seen "thank-you on the menu" 10 "" "" red 600 455
 until_seen "menu free of the thank-you" 10 640 455 not_red 600 455
 until_seen "loading screen" 10 158 237 not_red 72 597
 until_seen "full loading bar" 60 "" "" red 850 630
-until_seen "level" 20 640 554 tan 1228 45
+# A card with its gold badge comes up over the level's start and closes with its button; the
+# intro plays on, and then the player hangs on a hook until tapping hard enough breaks them free.
+until_seen "the card over the level" 20 640 554 tan 270 162
+click 860 540
+until_seen "level" 10 "" "" tan 1228 45
+sleep 12
+i=0
+while [ "$i" -lt 40 ]; do
+    DISPLAY=$display xdotool key t
+    sleep 0.1
+    i=$((i + 1))
+done
+sleep 4
 
 # The view as it stands, twice (what the lamps' flicker and the dither change on their own), then
 # after a second and a half of walking forward.
@@ -71,7 +92,13 @@ awk -v s="$still" -v w="$walked" 'BEGIN { exit !(w > 0.02 && w > 3 * s) }' ||
 DISPLAY=$display xdotool key Escape sleep 0.5
 until_seen "pause menu" 10 1233 45 red 600 503
 until_seen "loading screen on the way back" 10 640 567 not_red 600 503
-until_seen "menu again" 60 640 554 red 72 597
+# The menu comes back, perhaps under a card of its own.
+card_or_menu() { tan 270 162 || red 72 597; }
+until_seen "menu again" 60 640 554 card_or_menu
+if tan 270 162; then
+    click 860 540
+    until_seen "menu free of its card" 10 "" "" red 72 597
+fi
 DISPLAY=$display xdotool mousemove 118 597 click 1
 
 waited=0
