@@ -9,6 +9,7 @@
 #include "game/core/manage_game.hpp"
 #include "game/player/controlador.hpp"
 #include "game/player/floating_joystick.hpp"
+#include "game/player/hand_ik.hpp"
 #include "game/player/touch_buttons.hpp"
 #include "services/rooms/network_view.hpp"
 
@@ -177,14 +178,9 @@ void motor::afterFrame() {
 Vec3 motor::followHead(float dt) {
     if (!head_) {
         // The body's bones are made when its model loads; look for the head until it is there.
-        std::vector<Transform*> queue{&transform()};
-        for (size_t i = 0; i < queue.size() && !head_; ++i)
-            for (Transform* c : queue[i]->children()) {
-                if (drawn && c == &drawn->transform()) continue;
-                if (c->object().name() == "head") head_ = &c->object();
-                queue.push_back(c);
-            }
-        if (!head_) return Vec3(0);
+        Transform* found = findBelow(transform(), "head", drawn ? drawn->transform() : transform());
+        if (!found) return Vec3(0);
+        head_ = &found->object();
     }
     const Vec3 local = transform().inverseTransformPoint(head_->transform().position());
     const controlador* c = control.get();

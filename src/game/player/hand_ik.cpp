@@ -288,10 +288,6 @@ void BodyNodeLink::describe(Schema<BodyNodeLink>& s) {
     s.field("adopt", &BodyNodeLink::adopt);
 }
 
-namespace {
-
-// The last node of that name, nearest first: the model file's emptied root stays behind under
-// its own name, which a mesh node may share, and it comes before the nodes it gave up.
 Transform* findBelow(Transform& root, std::string_view name, const Transform& skip) {
     std::vector<Transform*> queue{&root};
     Transform* found = nullptr;
@@ -307,8 +303,6 @@ Transform* findBelow(Transform& root, std::string_view name, const Transform& sk
     }
     return found;
 }
-
-} // namespace
 
 void BodyNodeLink::onCreate() {
     Transform* owner = transform().parent();

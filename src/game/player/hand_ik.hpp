@@ -6,6 +6,7 @@
 #include "engine/scene/field_io.hpp"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qf {
@@ -150,6 +151,11 @@ protected:
     void onEnable() override;
     void onDisable() override;
 };
+
+/// The last node of that name below `root`, nearest first, leaving out the subtree of `skip`
+/// (pass `root` to leave out nothing): the model file's emptied root stays behind under its own
+/// name, which a mesh node may share, and it comes before the nodes it gave up.
+Transform* findBelow(Transform& root, std::string_view name, const Transform& skip);
 
 /// Joins its object to a node made by the avatar's body model. Those nodes are made as the avatar is
 /// created, after scene references are resolved, so they are named here and found when this object
