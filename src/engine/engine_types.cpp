@@ -37,14 +37,6 @@ std::shared_ptr<const TriangleMesh> modelTriangles(Scene& scene, const std::stri
     return triangles;
 }
 
-/// Whatever a dynamic body carries is lit by the probes: baked in, its light would stay where it
-/// first lay once it is picked up or knocked over.
-bool movesOnItsOwn(const Object& o) {
-    for (const Transform* t = &o.transform(); t; t = t->parent())
-        if (const Rigidbody* body = t->object().get<Rigidbody>(); body && !body->isKinematic) return true;
-    return false;
-}
-
 } // namespace
 
 // Each folder that adds component types declares its own register function and is listed here.
@@ -57,7 +49,7 @@ void registerEngineTypes(TypeRegistry& registry) {
     registerRenderTypes(registry);
     registerUiTypes(registry);
     MeshCollider::setMeshSource(&modelTriangles);
-    RenderSystem::setMovesTest(&movesOnItsOwn);
+    RenderSystem::setMovesTest(&carriedByDynamicBody);
 }
 
 } // namespace qf

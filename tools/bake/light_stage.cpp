@@ -156,14 +156,6 @@ void allObjects(Object& o, std::vector<Object*>& out) {
         allObjects(c->object(), out);
 }
 
-// Whatever a dynamic body carries is lit by the probes; baked in, it would leave its shadow where
-// it first lay once it is picked up or knocked over.
-bool moves(const Object& o) {
-    for (const Transform* t = &o.transform(); t; t = t->parent())
-        if (const Rigidbody* body = t->object().get<Rigidbody>(); body && !body->isKinematic) return true;
-    return false;
-}
-
 } // namespace
 
 std::vector<std::string> bakeSceneLight(Scene& scene, const LightStageOptions& options, bool& traced,
@@ -185,7 +177,7 @@ std::vector<std::string> bakeSceneLight(Scene& scene, const LightStageOptions& o
     bool anyReceiver = false;
     for (Renderer* r : rs->renderers) {
         auto* mr = dynamic_cast<MeshRenderer*>(r);
-        if (!mr || !mr->mesh || mr->mesh->skinned() || moves(mr->object())) continue;
+        if (!mr || !mr->mesh || mr->mesh->skinned() || carriedByDynamicBody(mr->object())) continue;
         if (mr->lightmapIndex >= 0 && mr->mesh->uv2.empty()) {
             errors.push_back(
                 fmt::format("{}: {} has a light-map index but its mesh has no light-map coordinates", where,

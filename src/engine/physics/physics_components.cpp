@@ -547,4 +547,10 @@ void registerPhysicsTypes(TypeRegistry& r) {
     r.add<CharacterMovement, Collider>("CharacterMovement");
 }
 
+bool carriedByDynamicBody(const Object& object) {
+    for (const Transform* t = &object.transform(); t; t = t->parent())
+        if (const Rigidbody* body = t->object().get<Rigidbody>(); body && !body->isKinematic) return true;
+    return false;
+}
+
 } // namespace qf

@@ -269,6 +269,10 @@ private:
     Vec3 velocity_{0};
 };
 
+/// True when a dynamic body carries the object: it or one of its parents can be knocked over or
+/// picked up. Baked light leaves such things out, since their light would stay where they first lay.
+bool carriedByDynamicBody(const Object& object);
+
 void registerPhysicsTypes(TypeRegistry& registry);
 
 } // namespace qf
