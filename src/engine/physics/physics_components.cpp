@@ -372,7 +372,8 @@ void Rigidbody::onDisable() {
     PhysicsSystem* ps = scene().findSystem<PhysicsSystem>();
     if (!ps || body_ == BodyId::None) return;
     std::vector<Collider*> mine;
-    for (Collider* c : object().getAllInChildren<Collider>())
+    // Inactive ones too: while the object goes, it and its children already count as inactive.
+    for (Collider* c : object().getAllInChildren<Collider>(true))
         if (c->body_ == body_) mine.push_back(c);
     for (Collider* c : mine)
         c->detach();

@@ -1,3 +1,4 @@
+#include "engine/base/log.hpp"
 #include "engine/physics/physics_components.hpp"
 #include "engine/scene/object.hpp"
 #include "support/physics_scene.hpp"
@@ -173,6 +174,29 @@ TEST_F(PhysicsScene, TheWalkingCapsuleAnswersQueriesButNotFromInside) {
     }
     EXPECT_GT(player.transform().position().x, 7.5f);
     EXPECT_EQ(zoneProbe.triggerEnters, 0);
+}
+
+TEST_F(PhysicsScene, ABodyAndTheCollidersItCarriesGoTogetherQuietly) {
+    std::vector<std::string> warnings;
+    log::Sink before = log::setSink([&](log::Level level, std::string_view line) {
+        if (level >= log::Level::Warning) warnings.emplace_back(line);
+    });
+    for (bool dynamic : {true, false}) {
+        Object& cart = d.scene().create("Cart");
+        Rigidbody& rb = cart.add<Rigidbody>();
+        rb.isKinematic = !dynamic;
+        cart.add<BoxCollider>();
+        Object& wheel = d.scene().create("Wheel", &cart.transform());
+        wheel.add<SphereCollider>().radius = 0.3f;
+        Object& crateOnIt = d.scene().create("Crate", &wheel.transform());
+        crateOnIt.add<BoxCollider>();
+        d.run(0.1f);
+        d.scene().destroyNow(cart);
+        d.run(0.1f);
+        EXPECT_FALSE(physics().overlapSphere({0, 0, 0}, 1.0f).size()) << dynamic;
+    }
+    log::setSink(before);
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
 } // namespace
