@@ -3,12 +3,14 @@
 #include "app/local_server.hpp"
 #include "app/regions.hpp"
 #include "app/server_address.hpp"
+#include "engine/audio/audio_service.hpp"
 #include "engine/base/clock.hpp"
 #include "engine/base/log.hpp"
 #include "engine/base/random.hpp"
 #include "engine/scene/device.hpp"
 #include "game/core/save_load.hpp"
 #include "game/network/chats.hpp"
+#include "game/network/voice_controls.hpp"
 #include "services/transport/host.hpp"
 
 #include <arpa/inet.h>
@@ -127,11 +129,13 @@ bool OnlineSession::lookFor(const std::string& region) {
 }
 
 OnlineSession::~OnlineSession() {
-    // The game's chat clients talk through this session's links: they go first, with the scene.
+    // The game's chat clients and voice controls talk through this session: they go first, with
+    // the scene.
     if (chatLinks_) {
         DeviceScope scope(device_);
         device_.local<ChatService>().connector = {};
         device_.resetScene();
+        device_.local<VoiceChat>().session = nullptr;
     }
     // A goodbye the server hears now, rather than a silence it has to wait out. Bounded in real
     // time, whatever clock the device runs on.
@@ -151,6 +155,10 @@ void OnlineSession::step() {
     }
     if (probe_) probe();
     if (phase_ != Phase::Probing && phase_ != Phase::Offline && phase_ != Phase::Idle) follow();
+    if (voice_) {
+        voice_->service();
+        voicePlayback_->step();
+    }
 }
 
 void OnlineSession::probe() {
@@ -193,7 +201,26 @@ void OnlineSession::silent() {
 
 void OnlineSession::connect() {
     phase_ = Phase::Connecting;
-    if (!client_->connect()) fail("cannot connect to " + address_.host);
+    if (!client_->connect()) return fail("cannot connect to " + address_.host);
+    openVoice();
+}
+
+void OnlineSession::openVoice() {
+    if (voice_ && voiceAddress_.host == address_.host && voiceAddress_.port == address_.port) return;
+    DeviceScope scope(device_);
+    device_.local<VoiceChat>().session = nullptr;
+    voicePlayback_.reset();
+    voice_.reset();
+    voiceLink_ = std::make_unique<voice::HostVoiceLink>(*lanes_, address_.host, address_.port);
+    // Without a microphone the game still hears the others. Nothing is opened or captured until
+    // the player turns the microphone on.
+    if (!config_.microphone && !microphone_ && AudioCapture::available())
+        microphone_ = std::make_unique<SystemMicrophone>();
+    voice::MicrophoneSource* microphone = config_.microphone ? config_.microphone : microphone_.get();
+    voice_ = std::make_unique<voice::VoiceSession>(device_.clock(), *voiceLink_, microphone);
+    voicePlayback_ = std::make_unique<VoicePlayback>(AudioService::of(device_), *voice_);
+    device_.local<VoiceChat>().session = voice_.get();
+    voiceAddress_ = address_;
 }
 
 void OnlineSession::follow() {

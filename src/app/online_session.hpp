@@ -7,9 +7,12 @@
 // frame-begin hook and never waits.
 
 #include "game/frontend/menu_multiplayer.hpp"
+#include "game/network/voice_devices.hpp"
 #include "services/chat/host_chat_links.hpp"
 #include "services/rooms/room_client.hpp"
 #include "services/transport/service_lanes.hpp"
+#include "services/voice/host_voice_link.hpp"
+#include "services/voice/voice_session.hpp"
 
 #include <memory>
 #include <string>
@@ -34,6 +37,8 @@ struct OnlineConfig {
     /// The menu drives: nothing is looked for until `connectTo`, and the session neither joins
     /// nor reloads anything by itself.
     bool forMenu = false;
+    /// Where the voice chat takes this player's voice from; the system's microphone when none.
+    voice::MicrophoneSource* microphone = nullptr;
 };
 
 class OnlineSession {
@@ -74,6 +79,7 @@ private:
     void logRoster();
     void fail(std::string why);
     void reloadOnline();
+    void openVoice();
 
     Device& device_;
     OnlineConfig config_;
@@ -90,6 +96,12 @@ private:
     std::unique_ptr<net::ServiceLanes> lanes_;
     std::unique_ptr<RoomClient> client_;
     std::unique_ptr<chat::HostChatLinks> chatLinks_;
+    // The voice chat rides on the same connection; made once the server's address is known.
+    RegionAddress voiceAddress_;
+    std::unique_ptr<SystemMicrophone> microphone_;
+    std::unique_ptr<voice::HostVoiceLink> voiceLink_;
+    std::unique_ptr<voice::VoiceSession> voice_;
+    std::unique_ptr<VoicePlayback> voicePlayback_;
     std::string roster_; // the room's players as last logged
     bool reloading_ = false;
     bool failPending_ = false;

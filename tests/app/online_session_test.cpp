@@ -4,17 +4,23 @@
 
 #include "app/local_server.hpp"
 #include "app/online_session.hpp"
+#include "engine/audio/audio_service.hpp"
 #include "engine/base/clock.hpp"
 #include "engine/base/random.hpp"
 #include "engine/scene/device.hpp"
+#include "game/network/voice_controls.hpp"
 #include "services/rooms/room_client.hpp"
+#include "services/voice/microphone_source.hpp"
+#include "services/voice/voice_codec.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <netinet/in.h>
+#include <numbers>
 #include <random>
 #include <set>
 #include <sys/socket.h>
@@ -55,7 +61,8 @@ struct Copy {
 
 class OnlineSessionTest : public ::testing::Test {
 protected:
-    Copy& start(std::string address, uint16_t port, double probeSeconds = 0.75, bool forMenu = false) {
+    Copy& start(std::string address, uint16_t port, double probeSeconds = 0.75, bool forMenu = false,
+                voice::MicrophoneSource* microphone = nullptr) {
         auto copy = std::make_unique<Copy>();
         copy->device = std::make_unique<Device>(DeviceConfig{&clock_, 11 + copies_.size(), nullptr, nullptr,
                                                              "copy" + std::to_string(copies_.size())});
@@ -65,6 +72,7 @@ protected:
         config.name = "ana";
         config.probeSeconds = probeSeconds;
         config.forMenu = forMenu;
+        config.microphone = microphone;
         copy->session = std::make_unique<OnlineSession>(*copy->device, std::move(config));
         copies_.push_back(std::move(copy));
         return *copies_.back();
@@ -83,6 +91,7 @@ protected:
     }
 
     SystemClock clock_;
+    voice::PushMicrophone microphone_; // outlives the copies that speak into it
     std::vector<std::unique_ptr<Copy>> copies_;
 };
 
@@ -186,6 +195,51 @@ TEST_F(OnlineSessionTest, ForTheMenuItLooksOnlyWhenAskedAndTheClientHearsWhenNot
     runUntil([] { return false; }, 0.3);
     EXPECT_FALSE(a.client().inRoom());
     EXPECT_FALSE(b.client().inLobby());
+}
+
+TEST_F(OnlineSessionTest, APlayerWhoTurnsTheMicrophoneOnIsHeardThroughTheOtherCopysSpeakers) {
+    const uint16_t port = freePort();
+    voice::PushMicrophone& microphone = microphone_;
+    Copy& ana = start("127.0.0.1", port, 0.75, false, &microphone);
+    Copy& bea = start("127.0.0.1", port);
+    ASSERT_TRUE(runUntil([&] { return ana.inRoomWith(2) && bea.inRoomWith(2); }));
+    AudioService& speakers = AudioService::of(*bea.device);
+    speakers.setOutput(AudioDevice::openLoopback(voice::kSampleRate));
+    voice::VoiceSession* anaVoice = ana.device->local<VoiceChat>().session;
+    voice::VoiceSession* beaVoice = bea.device->local<VoiceChat>().session;
+    ASSERT_TRUE(anaVoice && beaVoice) << "every copy online has a voice session";
+    EXPECT_FALSE(microphone.isCapturing()) << "nothing is captured until the player asks";
+    ASSERT_TRUE(anaVoice->setMicrophoneEnabled(true));
+    beaVoice->setDeafened(false);
+    // A 440 Hz tone spoken in real time, as a microphone hands it over.
+    int64_t spoken = 0;
+    const double from = clock_.now();
+    auto speak = [&] {
+        const auto due = static_cast<int64_t>((clock_.now() - from) * voice::kSampleRate);
+        std::vector<int16_t> tone;
+        for (; spoken < due; ++spoken)
+            tone.push_back(
+                int16_t(std::lround(8000 * std::sin(2 * std::numbers::pi * 440 * double(spoken) / 48000))));
+        microphone.push(tone);
+        return false;
+    };
+    runUntil(speak, 1.0);
+    speakers.output().takeRendered();
+    runUntil(speak, 1.5);
+    const std::vector<float> heard = speakers.output().takeRendered();
+    ASSERT_GT(heard.size(), 48000u);
+    auto powerAt = [&](double hz) {
+        double re = 0, im = 0;
+        const size_t n = heard.size() / 2;
+        for (size_t i = 0; i < n; ++i) {
+            const double w = 2 * std::numbers::pi * hz * double(i) / voice::kSampleRate;
+            re += heard[2 * i] * std::cos(w);
+            im -= heard[2 * i] * std::sin(w);
+        }
+        return (re * re + im * im) / (double(n) * double(n));
+    };
+    EXPECT_GT(powerAt(440), 1e-3);
+    EXPECT_GT(powerAt(440), 100 * powerAt(660));
 }
 
 TEST(LocalServer, ServesNoPortThatARunningServerHoldsAndServesItOnceThatServerHasGone) {

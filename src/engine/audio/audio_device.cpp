@@ -13,6 +13,7 @@
 #include <AL/efx.h>
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <unordered_map>
 
 namespace qf {
@@ -27,6 +28,10 @@ struct AudioDevice::Impl {
         std::shared_ptr<const AudioClip> clip; // keeps the buffer's clip alive while bound
         ALuint slot = AL_EFFECTSLOT_NULL;
         bool looping = false;
+        /// A streaming voice's buffers in the order queued, with their lengths in samples.
+        std::deque<std::pair<ALuint, ALint>> queued;
+        std::vector<ALuint> spare;
+        int streamRate = 0;
     };
     std::unordered_map<uint32_t, Voice> voices;
     uint32_t nextVoice = 1;
@@ -52,8 +57,10 @@ struct AudioDevice::Impl {
     ~Impl() {
         if (context) {
             bind();
-            for (auto& [id, v] : voices)
+            for (auto& [id, v] : voices) {
+                freeStream(v);
                 alDeleteSources(1, &v.source);
+            }
             for (auto& [id, r] : reverbs) {
                 alDeleteAuxiliaryEffectSlots(1, &r.slot);
                 alDeleteEffects(1, &r.effect);
@@ -65,6 +72,28 @@ struct AudioDevice::Impl {
             alcDestroyContext(context);
         }
         if (device) alcCloseDevice(device);
+    }
+
+    /// Takes back the buffers a streaming voice has played, for reuse.
+    static void reclaim(Voice& v) {
+        ALint played = 0;
+        alGetSourcei(v.source, AL_BUFFERS_PROCESSED, &played);
+        while (played-- > 0 && !v.queued.empty()) {
+            ALuint b = 0;
+            alSourceUnqueueBuffers(v.source, 1, &b);
+            v.queued.pop_front();
+            v.spare.push_back(b);
+        }
+    }
+
+    static void freeStream(Voice& v) {
+        alSourceStop(v.source);
+        alSourcei(v.source, AL_BUFFER, 0);
+        for (auto& [b, n] : v.queued)
+            alDeleteBuffers(1, &b);
+        if (!v.spare.empty()) alDeleteBuffers(static_cast<ALsizei>(v.spare.size()), v.spare.data());
+        v.queued.clear();
+        v.spare.clear();
     }
 
     Voice* voice(uint32_t id) {
@@ -219,7 +248,7 @@ void AudioDevice::destroyVoice(uint32_t voice) {
     auto* v = impl_->voice(voice);
     if (!v) return;
     impl_->bind();
-    alSourceStop(v->source);
+    Impl::freeStream(*v);
     alDeleteSources(1, &v->source);
     impl_->voices.erase(voice);
 }
@@ -229,8 +258,7 @@ void AudioDevice::setClip(uint32_t voice, const std::shared_ptr<const AudioClip>
     auto* v = impl_->voice(voice);
     if (!v) return;
     impl_->bind();
-    alSourceStop(v->source);
-    alSourcei(v->source, AL_BUFFER, 0);
+    Impl::freeStream(*v);
     v->clip.reset();
     if (!clip) return;
     ALuint buffer = impl_->bufferFor(clip);
@@ -307,6 +335,44 @@ void AudioDevice::stop(uint32_t voice) {
     if (!v) return;
     impl_->bind();
     alSourceStop(v->source);
+}
+
+void AudioDevice::queueSamples(uint32_t voice, std::span<const int16_t> mono, int sampleRate) {
+    if (!impl_ || mono.empty() || sampleRate <= 0) return;
+    auto* v = impl_->voice(voice);
+    if (!v || v->clip) return;
+    impl_->bind();
+    Impl::reclaim(*v);
+    ALuint b = 0;
+    if (!v->spare.empty()) {
+        b = v->spare.back();
+        v->spare.pop_back();
+    } else {
+        alGetError();
+        alGenBuffers(1, &b);
+        if (alGetError() != AL_NO_ERROR) return;
+    }
+    alBufferData(b, AL_FORMAT_MONO16, mono.data(), static_cast<ALsizei>(mono.size_bytes()), sampleRate);
+    alSourceQueueBuffers(v->source, 1, &b);
+    v->queued.emplace_back(b, static_cast<ALint>(mono.size()));
+    v->streamRate = sampleRate;
+    ALint state = 0;
+    alGetSourcei(v->source, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING) alSourcePlay(v->source);
+}
+
+double AudioDevice::queuedSeconds(uint32_t voice) {
+    if (!impl_) return 0;
+    auto* v = impl_->voice(voice);
+    if (!v || v->queued.empty() || v->streamRate <= 0) return 0;
+    impl_->bind();
+    Impl::reclaim(*v);
+    ALint samples = 0;
+    for (const auto& [b, n] : v->queued)
+        samples += n;
+    ALint at = 0;
+    alGetSourcei(v->source, AL_SAMPLE_OFFSET, &at);
+    return std::max(0, samples - at) / static_cast<double>(v->streamRate);
 }
 
 uint32_t AudioDevice::createReverb() {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,13 @@ public:
     void resume(uint32_t voice);
     void pause(uint32_t voice);
     void stop(uint32_t voice);
+
+    /// Streams a voice that plays samples as they come instead of a clip (a speaker of the voice
+    /// chat): mono 16-bit samples are played after those queued before, and the voice starts, or
+    /// starts again after running dry, by itself. A voice streams or plays clips, not both.
+    void queueSamples(uint32_t voice, std::span<const int16_t> mono, int sampleRate);
+    /// Seconds of queued samples still to be played.
+    double queuedSeconds(uint32_t voice);
 
     /// A reverb that voices send to; 0 when the output has none.
     uint32_t createReverb();
