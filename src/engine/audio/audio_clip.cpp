@@ -1,5 +1,6 @@
 #include "engine/audio/audio_clip.hpp"
 
+#include "engine/base/files.hpp"
 #include "engine/scene/schema.hpp"
 
 #include <fmt/core.h>
@@ -65,15 +66,16 @@ std::shared_ptr<const AudioClip> AudioClip::fromFloats(std::string name, int sam
 std::shared_ptr<const AudioClip> AudioClip::loadWav(const std::string& path, std::string& error,
                                                     const std::string& shownAs) {
     const std::string& name = shownAs.empty() ? path : shownAs;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::vector<uint8_t> bytes;
+    switch (readWholeFile(path, bytes)) {
+    case ReadResult::CannotOpen:
         error = fmt::format("{}: cannot be opened", name);
         return nullptr;
-    }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    case ReadResult::CannotRead:
         error = fmt::format("{}: cannot be read", name);
         return nullptr;
+    case ReadResult::Read:
+        break;
     }
     return parseWav(name, bytes, error);
 }

@@ -1,5 +1,6 @@
 #include "engine/navigation/nav_components.hpp"
 
+#include "engine/base/files.hpp"
 #include "engine/base/log.hpp"
 #include "engine/physics/physics_components.hpp"
 #include "engine/scene/object.hpp"
@@ -50,12 +51,11 @@ bool NavigationSystem::buildFromScene(const NavBuildSettings& settings, std::str
 }
 
 bool NavigationSystem::load(const std::string& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::vector<std::uint8_t> bytes;
+    if (readWholeFile(file, bytes) != ReadResult::Read) {
         error = fmt::format("{}: cannot be read", file);
         return false;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     NavMeshResult result = NavMesh::fromBytes(bytes);
     if (!result.ok()) {
         error = fmt::format("{}: {}", file, result.error);

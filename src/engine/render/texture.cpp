@@ -1,5 +1,7 @@
 #include "engine/render/texture.hpp"
 
+#include "engine/base/files.hpp"
+
 #include <stb_image.h>
 
 namespace qf {
@@ -20,17 +22,11 @@ std::shared_ptr<Texture> Texture::decode(const uint8_t* data, size_t size, const
 }
 
 std::shared_ptr<Texture> Texture::load(const std::string& path, std::string& error) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+    std::vector<uint8_t> bytes;
+    if (readWholeFile(path, bytes) != ReadResult::Read) {
         error = path + ": cannot open the picture";
         return nullptr;
     }
-    std::vector<uint8_t> bytes;
-    uint8_t buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    std::fclose(f);
     return decode(bytes.data(), bytes.size(), path, error);
 }
 
