@@ -197,6 +197,7 @@ void registerNetworkTypes(TypeRegistry& r) {
     r.add<SmoothSyncMovement>("SmoothSyncMovement");
     r.add<PointerManage>("PointerManage");
     r.add<PointerName>("PointerName");
+    r.add<FacingLabel>("FacingLabel");
     r.add<GameStatus>("GameStatus");
     r.add<PlayerCount>("PlayerCount");
     r.add<PlayersStatus>("PlayersStatus");

@@ -76,6 +76,12 @@ void PointerName::afterFrame() {
     if (Text* t = texto ? texto->getInChildren<Text>(true) : nullptr) t->text = name;
 }
 
+void FacingLabel::describe(Schema<FacingLabel>&) {}
+
+void FacingLabel::afterFrame() {
+    if (Camera* camera = Camera::main(device())) transform().setRotation(camera->transform().rotation());
+}
+
 void PointerManage::describe(Schema<PointerManage>& s) {
     s.field("pointerName", &PointerManage::pointerName);
     s.field("camara", &PointerManage::camara);

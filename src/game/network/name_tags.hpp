@@ -1,6 +1,7 @@
 #pragma once
 // Name tags: a HUD element per player that follows a point on the avatar and shows the player's
-// name just above it while the point is on screen.
+// name just above it while the point is on screen; and the label over the avatar's head, which
+// turns to whoever looks at it.
 
 #include "engine/scene/component.hpp"
 
@@ -37,6 +38,17 @@ protected:
 
 private:
     void setShown(bool pointer, bool text);
+};
+
+/// Keeps a label in the world turned to this device's camera. A world canvas reads left to right
+/// only when seen along its own forward, so one held in the avatar's frame is mirrored to anyone
+/// in front of the avatar.
+class FacingLabel : public Component {
+public:
+    static void describe(Schema<FacingLabel>& s);
+
+protected:
+    void afterFrame() override;
 };
 
 /// Makes and removes the tags by nickname (`ManageGame::pointerM`).

@@ -16,6 +16,7 @@
 #include "game/player/inventory.hpp"
 #include "game/player/inventory_database.hpp"
 #include "game/player/item_pickup.hpp"
+#include "game/player/touch_buttons.hpp"
 #include "game/world/door.hpp"
 #include "game/world/fuse_box.hpp"
 #include "game/world/generator.hpp"
@@ -275,6 +276,69 @@ TEST_F(Cord, AMissEmptiesTheBarAndTheCancelButtonFreesTheCord) {
     EXPECT_EQ(completions, 0);
     EXPECT_EQ(cord->object().layer(), cord->originalLayer);
     EXPECT_FALSE(on([](Side& s) { return s.mg->jugador->get<controlador>()->haciendo; }));
+}
+
+// Whatever the thumbs do at the cord, and whenever, the act ends with the cord free or started and
+// the player free to walk away: early and late taps, taps between tries, giving up at any point.
+TEST_F(Cord, NoTimingOfTapsOrGivingUpLeavesThePlayerHeldAtTheCord) {
+    struct Case {
+        const char* name;
+        std::vector<double> taps; // seconds into each try; below 0: the cancel button, at once
+        double giveUpAfter;       // then, this long after the last tap, give up (below 0: never)
+    };
+    const double turn = 360.0 / puzzle->speedRotation;
+    const std::vector<Case> cases = {
+        {"give up while the needle turns", {-1}, -1},
+        {"give up during the wait after a hit", {0}, 0.3},
+        {"give up during the wait after a miss", {turn / 2}, 0.3},
+        {"give up in the same frame as a hit", {0}, 0},
+        {"late taps, a turn and more after each try starts", {turn * 1.1, turn * 2.3, turn * 0.9}, 0.1},
+        {"two hits, then giving up just before the last", {0, 0}, 1.0},
+        // The last case starts the generator.
+        {"a miss, then three taps at once", {turn / 2, 0, 0, 0}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool started = cord->completeMision;
+        on([&](Side&) { cord->Interactuar(); });
+        for (double t : c.taps) {
+            if (t < 0) {
+                ASSERT_TRUE(runUntil([&] { return puzzle->isRoutineRunning("IPuzzleRun"); }, 10));
+                on([](Side& s) { s.get<Button>("/Hud/GeneratorPuzzle/Cancel")->press(); });
+                continue;
+            }
+            pullAfter(t);
+            if (cord->completeMision) break;
+        }
+        if (c.giveUpAfter >= 0) {
+            h.run(c.giveUpAfter);
+            on([](Side& s) { s.get<Button>("/Hud/GeneratorPuzzle/Cancel")->press(); });
+            // A give-up that the next try swallows is given again, as a player would.
+            for (int again = 0; again < 3 && cord->isRoutineRunning("IGeneratorIdle"); ++again) {
+                if (!runUntil([&] { return puzzle->isRoutineRunning("IPuzzleRun"); }, 3)) break;
+                on([](Side& s) { s.get<Button>("/Hud/GeneratorPuzzle/Cancel")->press(); });
+            }
+        }
+        ASSERT_TRUE(runUntil(
+            [&] {
+                return !cord->isRoutineRunning("IEnterGenerator") &&
+                       !cord->isRoutineRunning("IGeneratorIdle") && !cord->isRoutineRunning("IExitGenerator");
+            },
+            15))
+            << "the act ends";
+        h.run(0.5);
+        EXPECT_FALSE(on([](Side& s) { return s.mg->jugador->get<controlador>()->haciendo; }));
+        EXPECT_FALSE(on([](Side& s) { return s.mg->inputMobile->block; })) << "the thumbs work again";
+        EXPECT_FALSE(on([](Side& s) { return s.find("/Hud/GeneratorPuzzle")->activeSelf(); }))
+            << "the puzzle is put away";
+        if (cord->completeMision) {
+            EXPECT_EQ(completions, 1);
+            if (!started) EXPECT_EQ(cord->actualAmount, 3);
+            break; // the generator runs: nothing is left to pull
+        }
+        EXPECT_TRUE(cord->disponible && cord->owner.empty()) << "free for the next try";
+    }
+    EXPECT_TRUE(cord->completeMision) << "the last cases start it";
 }
 
 // --- the keypad --------------------------------------------------------------------------------
