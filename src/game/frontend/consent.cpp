@@ -34,6 +34,8 @@ void ConsentGdpr::onCreate() {
     if (oncePerRun && device().local<ConsentAskedThisRun>().asked) return;
     // Every run asks afresh.
     if (ads::Service* service = ads::serviceOf(device())) service->resetConsent();
+    // Due from now on, so that whatever waits for it and starts first still waits.
+    running_ = true;
 }
 
 void ConsentGdpr::onStart() {
@@ -43,14 +45,34 @@ void ConsentGdpr::onStart() {
     run();
 }
 
+void ConsentGdpr::onDestroy() {
+    // What waits for it goes with it: the question sits beside the flow in one start-up screen.
+    running_ = false;
+    whenDone_.clear();
+}
+
 void ConsentGdpr::AskAgain() {
     if (ads::Service* service = ads::serviceOf(device())) service->resetConsent();
     run();
 }
 
+void ConsentGdpr::whenDone(std::function<void()> done) {
+    if (!running_) return done();
+    whenDone_.push_back(std::move(done));
+}
+
+void ConsentGdpr::end() {
+    running_ = false;
+    auto waiting = std::move(whenDone_);
+    whenDone_.clear();
+    for (auto& done : waiting)
+        done();
+}
+
 void ConsentGdpr::run() {
     ads::Service* service = ads::serviceOf(device());
-    if (!service) return;
+    if (!service) return end();
+    running_ = true;
     ads::ConsentRequest request;
     request.geography = geography;
     if (!testDeviceId.empty()) request.testDeviceIds.push_back(testDeviceId);
@@ -60,20 +82,21 @@ void ConsentGdpr::run() {
         if (!self) return;
         if (error) {
             log::error("consent information could not be updated: {}", error->message);
-            return;
+            return self->end();
         }
         log::info("mostrando el formulario de consentimiento");
         service->showConsentFormIfRequired([self, service](const ads::Error* formError) {
             if (!self) return;
             if (formError) {
                 log::error("consent form error: {}", formError->message);
-                return;
+                return self->end();
             }
             log::info("consentimiento obtenido");
             if (service->canRequestAds()) {
                 log::info("podemos inicializar los anuncios para mostrar");
                 if (Publicidad* ads = Publicidad::publicidad()) ads->CheckInit();
             }
+            self->end();
         });
     });
     log::info("{} simulando geografia", ads::geographyName(geography));
@@ -153,6 +176,7 @@ void ConsentDialog::OpenPolicy() {
 
 void Privacy::describe(Schema<Privacy>& s) {
     s.field("dialog", &Privacy::dialog);
+    s.field("after", &Privacy::after);
     s.field("policyLink", &Privacy::policyLink);
     s.field("Accept", &Privacy::Accept);
     s.action("Ask", &Privacy::Ask);
@@ -162,7 +186,12 @@ void Privacy::onStart() {
     AudioListener::setPaused(device(), true);
     // An answer already stored stands: it may be a refusal the player made later in the menu.
     if (device().settings().hasKey("npa")) return finish();
-    Ask();
+    ConsentGdpr* flow = after.get();
+    if (!flow) return Ask();
+    Ref<Privacy> self(this);
+    flow->whenDone([self] {
+        if (Privacy* p = self.get()) p->Ask();
+    });
 }
 
 void Privacy::Ask() {

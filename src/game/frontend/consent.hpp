@@ -6,6 +6,7 @@
 #include "engine/scene/field_io.hpp"
 #include "services/ads/ads_service.hpp"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,13 +34,22 @@ public:
     bool oncePerRun = false;
     /// Asks afresh: the consent information is forgotten and the flow runs again.
     void AskAgain();
+    /// Whether a flow is due or under way: from creation until the form was dismissed or the
+    /// flow failed.
+    bool running() const { return running_; }
+    /// Runs `done` once the flow under way ends; at once when none is.
+    void whenDone(std::function<void()> done);
 
 protected:
     void onCreate() override;
     void onStart() override;
+    void onDestroy() override;
 
 private:
     void run();
+    void end();
+    bool running_ = false;
+    std::vector<std::function<void()>> whenDone_;
 };
 
 /// One purpose the game's dialog asks about.
@@ -86,6 +96,9 @@ class Privacy : public Component {
 public:
     static void describe(Schema<Privacy>& s);
     Ref<ConsentDialog> dialog;
+    /// The ads service's flow of the same start-up: the question waits until its form is gone,
+    /// so that the two never cover each other.
+    Ref<ConsentGdpr> after;
     /// The privacy-policy page (configuration).
     std::string policyLink;
     ActionList Accept;

@@ -124,12 +124,19 @@ void SimpleButton::Escalar(float amount, std::vector<RectTransform*>& rects) {
 
 void SimpleButton::Transparencia(float amount) {
     transparencia = amount;
+    // The graphic shows at `alpha` times the player's factor. The factor lives in a group of its
+    // own: what else sets the graphic's alpha (a HUD button's press look, the stick's fade) then
+    // changes only its own part and keeps the player's.
     auto fade = [&](const Ref<Object>& r) {
         Object* o = r.get();
         if (!o) return;
         Graphic* g = o->get<Image>();
         if (!g) g = o->get<Text>();
-        if (g) g->color.w = alpha * amount;
+        if (!g) return;
+        g->color.w = alpha;
+        CanvasGroup* group = o->get<CanvasGroup>();
+        if (!group) group = &o->add<CanvasGroup>();
+        group->alpha = amount;
     };
     for (const Ref<Object>& r : rootBut)
         fade(r);

@@ -54,7 +54,8 @@ struct Consent : ::testing::Test {
                 if (testId) o.get<ConsentGdpr>()->testDeviceId = testId;
             });
         ASSERT_NE(consent, nullptr);
-        d.frames(2);
+        // The service answers the update and the form a frame each, then the game's question.
+        d.frames(4);
     }
     void tap(Object& root, const std::string& path) {
         Object* o = root.find(path);

@@ -6,6 +6,9 @@
 #include "engine/scene/device.hpp"
 #include "engine/scene/object.hpp"
 #include "engine/scene/scene.hpp"
+#include "engine/scene/transform.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "game/core/save_load.hpp"
 #include "game/core/templates.hpp"
@@ -16,6 +19,15 @@
 #include <vector>
 
 namespace qf::test {
+
+float shownAlpha(const Object& o) {
+    const Graphic* g = o.get<Graphic>();
+    float alpha = g ? g->color.w : 0;
+    for (const Transform* t = &o.transform(); t; t = t->parent())
+        if (const CanvasGroup* group = t->object().get<CanvasGroup>(); group && group->enabled())
+            alpha *= group->alpha;
+    return alpha;
+}
 
 FrontEnd::FrontEnd() = default;
 FrontEnd::~FrontEnd() = default;
@@ -42,8 +54,8 @@ bool FrontEnd::start(std::string& error, int width, int height) {
     DeviceScope scope(*device_);
     setTemplateSource(*device_, library_.get());
     device_->app().setScreenSize(width, height);
-    const std::string first = catalog_->nameAt(0);
-    Scene& scene = device_->resetScene(first, 0);
+    const std::string first = firstScene.empty() ? catalog_->nameAt(0) : firstScene;
+    Scene& scene = device_->resetScene(first, catalog_->indexOf(first));
     return catalog_->build(scene, error);
 }
 

@@ -20,6 +20,9 @@ class Object;
 
 namespace qf::test {
 
+/// The alpha an interface element is drawn with: its colour's, times every group above it.
+float shownAlpha(const Object& o);
+
 class FrontEnd {
 public:
     FrontEnd();
@@ -27,8 +30,8 @@ public:
 
     /// Reads the content named by QUILLFEN_CONTENT; false with the reason when it cannot.
     bool open(std::string& error);
-    /// A new run: a new device over the same stored settings, in the first scene of the build
-    /// list, at a `width` x `height` screen.
+    /// A new run: a new device over the same stored settings, in `firstScene` (the first scene
+    /// of the build list when empty), at a `width` x `height` screen.
     bool start(std::string& error, int width = 1280, int height = 720);
     /// Ends the run (its settings are written) and starts a new one.
     bool restart(std::string& error);
@@ -56,6 +59,9 @@ public:
     /// Answers the consent questions of a first start in the menu, as a player who consents:
     /// the ads service's form, then the game's own dialog.
     static void acceptConsent(FrontEnd& fe);
+
+    /// Where a run starts; empty for the build list's first scene, as the game does.
+    std::string firstScene;
 
     /// How a first start gets past the consent questions of the menu.
     std::function<void(FrontEnd&)> consent = acceptConsent;

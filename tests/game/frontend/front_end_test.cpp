@@ -34,7 +34,22 @@ TEST_F(FrontEndRun, FirstRunGoesFromTheSplashIntoALevelAndBackAndInAgainWithNoth
     EXPECT_EQ(fe.sceneName(), "Splash") << "only the card's closing leads on";
     EXPECT_TRUE(fe.closeCard());
     ASSERT_TRUE(fe.runUntilScene("MainMenu", 0.5));
-    EXPECT_TRUE(shown("/Consent/Dialog")) << "a first run asks the game's consent question";
+    // The two consent questions come one after the other, never one over the other: the ads
+    // service's form first, then the game's own dialog once the form is answered.
+    const std::string form = "/Run/Ads/Cards/Consent", dialog = "/Consent/Dialog";
+    for (int i = 0; i < 30 && !shown(form); ++i) {
+        EXPECT_FALSE(shown(dialog)) << "the game's dialog waits for the service's form";
+        fe.run(1.0 / 30);
+    }
+    ASSERT_TRUE(shown(form)) << "a first run asks the service's consent";
+    fe.run(1);
+    EXPECT_FALSE(shown(dialog)) << "no dialog under the form";
+    fe.tap(form + "/Window/No");
+    EXPECT_FALSE(shown(form));
+    fe.run(0.2);
+    EXPECT_TRUE(shown(dialog)) << "a first run asks the game's consent question after the form";
+    fe.tap(dialog + "/Window/AcceptAll");
+    EXPECT_FALSE(shown(dialog));
     toMenu();
     EXPECT_FALSE(shown("/Consent/Dialog"));
     EXPECT_TRUE(shown("/Screen/Main/Column/Solo"));

@@ -1,6 +1,7 @@
 // The shipped layout editor through touches: a control is picked, dragged and grown inside the
 // screen, a second finger holds it, and the layout lasts across runs only once it is saved; one
-// saved on a larger screen comes back inside a smaller one.
+// saved on a larger screen comes back inside a smaller one. In a level, the saved fade stays on
+// a HUD button through its press look.
 
 #include "engine/engine_types.hpp"
 #include "engine/input/input.hpp"
@@ -15,6 +16,7 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
+#include "front_end_run.hpp"
 #include "game/core/save_load.hpp"
 #include "game/frontend/layout_editor.hpp"
 #include "game/game_types.hpp"
@@ -150,7 +152,7 @@ TEST_F(Layout, TheLayoutLastsAcrossRunsOnlyOnceSavedAndComesBackInsideASmallerSc
     run(1280, 720);
     EXPECT_NEAR(at("Use").x, moved.x, 0.5f);
     EXPECT_NEAR(at("Use").y, moved.y, 0.5f);
-    EXPECT_NEAR(editor->find("LayoutUse")->get<Image>()->color.w, 0.85f * 0.5f, 1e-4f);
+    EXPECT_NEAR(shownAlpha(*editor->find("LayoutUse")), 0.85f * 0.5f, 1e-4f);
 
     tap("Bar/Reset");
     EXPECT_NE(at("Use"), moved);
@@ -176,6 +178,30 @@ TEST(SetColorText, ReadsThreeHexPairsAndWritesTwoUpperCaseDigits) {
     EXPECT_EQ(SetColor::HexToDec("ff"), 255);
     EXPECT_EQ(SetColor::FloatNormalizedToHex(0.5f), "80") << "127.5 rounds to the even 128";
     EXPECT_EQ(SetColor::FloatNormalizedToHex(1.0f), "FF");
+}
+
+using HudLayout = FrontEndRun;
+
+TEST_F(HudLayout, AHudButtonKeepsTheSavedFadeThroughItsPressLook) {
+    // In the proving ground, where the controls are the player's from the first frame.
+    fe.device().settings().setFloat("LayoutRunT", 0.4f);
+    fe.firstScene = "Ground";
+    std::string error;
+    ASSERT_TRUE(fe.restart(error)) << error;
+    fe.run(1);
+    Object& run = fe.at("/Hud/run");
+    const Graphic& look = *run.get<Graphic>();
+    EXPECT_NEAR(shownAlpha(run), look.color.w * 0.4f, 1e-4f) << "as saved";
+    const Vec2 at = run.get<RectTransform>()->screenRect().center();
+    Input& in = Input::of(fe.device());
+    in.feedTouch(41, TouchPhase::Began, at);
+    fe.run(0.2);
+    const float pressed = look.color.w;
+    EXPECT_NEAR(shownAlpha(run), pressed * 0.4f, 1e-4f) << "held, the saved fade stays";
+    in.feedTouch(41, TouchPhase::Ended, at);
+    fe.run(0.2);
+    EXPECT_NE(look.color.w, pressed) << "the press look shows and goes";
+    EXPECT_NEAR(shownAlpha(run), look.color.w * 0.4f, 1e-4f) << "let go, the saved fade stays";
 }
 
 } // namespace

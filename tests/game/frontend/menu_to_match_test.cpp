@@ -1,7 +1,8 @@
 // Two players meet from their main menus: the shipped menu on two devices, through touches,
 // against the real room server on the simulated network. The first finds no room and opens one;
 // as its master it loads the online level for the room, and the second finds the room and
-// follows it there.
+// follows it there, where the match's chat joins its channel. Four players in the proving
+// ground each get a start slot of their own.
 
 #include "engine/input/input.hpp"
 #include "engine/platform/application.hpp"
@@ -11,13 +12,18 @@
 #include "engine/scene/scene_files.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "game/core/manage_game.hpp"
+#include "game/core/save_load.hpp"
 #include "game/core/templates.hpp"
 #include "game/frontend/house_cards.hpp"
 #include "game/frontend/publicidad.hpp"
+#include "game/network/chats.hpp"
 #include "game/shipped_content.hpp"
 #include "services/room_world.hpp"
+#include "support/log_capture.hpp"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace qf::test {
 namespace {
@@ -33,12 +39,26 @@ struct MenuToMatch : ShippedContent {
         if (IsSkipped() || HasFatalFailure()) return;
         catalog = std::make_unique<SceneFileCatalog>(*library);
     }
+    void TearDown() override {
+        // The scenes' chat clients talk through the peers' links: they go first, as in the game.
+        for (auto& p : world.peers()) {
+            DeviceScope scope(*p->device);
+            p->device->local<ChatService>().connector = {};
+            p->device->resetScene();
+        }
+    }
 
     /// A device in the shipped main menu, its consent given and its name stored by an earlier run.
     RoomWorld::Peer& player(const std::string& name) {
         RoomWorld::Peer& p = world.add(name, false, catalog.get());
         DeviceScope scope(*p.device);
         setTemplateSource(*p.device, library.get());
+        // The chat service is where the rooms are, as the game wires it.
+        const RegionAddress server = p.client->settings().regions.at("us");
+        chat::HostChatLinks* links = p.chatLinks.get();
+        p.device->local<ChatService>().connector = [links, server] {
+            return links->connect(server.host, server.port);
+        };
         p.client->useContent(*library);
         p.device->app().setScreenSize(1280, 720);
         p.device->settings().setString("nombre", name);
@@ -131,6 +151,61 @@ TEST_F(MenuToMatch, TwoPlayersMeetInARoomFromTheirMenusAndBothLoadTheOnlineLevel
         EXPECT_TRUE(ManageGame::mg()->IsMultiplayer) << p->nickname;
         EXPECT_EQ(p->device->scene().buildIndex(), kOnlineLevel);
     }
+    // The match's channel chat signs in under the player's name once the level starts.
+    for (RoomWorld::Peer* p : {&ana, &ben}) {
+        ManagerChat* chat = nullptr;
+        {
+            DeviceScope scope(*p->device);
+            Object* panel = p->device->scene().find("/Match/Hud/Chat");
+            ASSERT_NE(panel, nullptr);
+            chat = panel->get<ManagerChat>();
+            ASSERT_NE(chat, nullptr);
+        }
+        ASSERT_TRUE(world.runUntil(
+            [&] { return chat->chatClient && chat->chatClient->isSubscribed(chat->channel); }, 5))
+            << p->nickname << " did not join the channel";
+        EXPECT_EQ(chat->playerName, p->nickname);
+    }
+}
+
+TEST_F(MenuToMatch, FourPlayersInTheProvingGroundEachStartOnASlotOfTheirOwn) {
+    ASSERT_TRUE(world.startServer());
+    LogCapture log(log::Level::Warning);
+    std::vector<RoomWorld::Peer*> peers;
+    for (const char* name : {"ana", "ben", "cai", "dov"}) {
+        RoomWorld::Peer& p = world.add(name, false, catalog.get());
+        {
+            DeviceScope scope(*p.device);
+            setTemplateSource(*p.device, library.get());
+            p.client->useContent(*library);
+            p.device->app().setScreenSize(1280, 720);
+        }
+        ASSERT_TRUE(world.connect(p));
+        if (peers.empty())
+            p.client->createRoom("ground", {4, true, {{"G", 0}, {"R", 0}, {"E", 0}}});
+        else
+            p.client->joinRoom("ground");
+        ASSERT_TRUE(world.runUntil([&] { return p.client->inRoom() && p.client->localPlayer(); }, 10));
+        peers.push_back(&p);
+    }
+    std::set<int> slots;
+    for (RoomWorld::Peer* p : peers) {
+        DeviceScope scope(*p->device);
+        SaveLoad::state().multijugador = true;
+        Scene& scene = p->device->resetScene("Ground", catalog->indexOf("Ground"));
+        std::string error;
+        ASSERT_TRUE(catalog->build(scene, error)) << error;
+    }
+    world.run(1);
+    for (RoomWorld::Peer* p : peers) {
+        DeviceScope scope(*p->device);
+        ManageGame* mg = ManageGame::mg();
+        ASSERT_NE(mg, nullptr);
+        slots.insert(mg->ourPointId);
+    }
+    EXPECT_EQ(slots.size(), 4u) << "a start point each";
+    EXPECT_FALSE(log.contains("no start slot"));
+    EXPECT_FALSE(log.contains("no start point"));
 }
 
 } // namespace

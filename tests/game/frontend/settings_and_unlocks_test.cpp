@@ -288,7 +288,7 @@ TEST_F(TouchLayout, TheLayoutSavedInTheMenuIsTheLevelsHudAtItsStart) {
     EXPECT_NEAR(jump->screenPosition().x, from.x - 300, 1);
     EXPECT_NEAR(jump->screenPosition().y, from.y + 150, 1);
     EXPECT_NEAR(jump->size().x, 104 * 1.5f, 0.5f) << "half as big again";
-    EXPECT_NEAR(fe.at("/Hud/jump").get<Image>()->color.w, 0.5f * 0.6f, 1e-4f);
+    EXPECT_NEAR(shownAlpha(fe.at("/Hud/jump")), 0.5f * 0.6f, 1e-4f);
     RectTransform* run = fe.at("/Hud/run").get<RectTransform>();
     EXPECT_NEAR(run->size().x, 84, 0.5f) << "a control left alone keeps its designed look";
 }
