@@ -18,6 +18,13 @@
 
 namespace qf {
 
+namespace {
+/// The shotgun, the pistol and the throwable; the other ids name props.
+bool isWeaponId(int id) {
+    return id == 0 || id == 1 || id == 3;
+}
+} // namespace
+
 void WeaponInHands::describe(Record<WeaponInHands>& r) {
     r.field("name", &WeaponInHands::name);
     r.field("weapon", &WeaponInHands::weapon);
@@ -79,9 +86,11 @@ void DataMultiplayer::PlayerPropertiesChange(const Player& player, const net::Pr
 void DataMultiplayer::SetWeapon(int idWeapon) {
     log::info("update properties {} {}", actualWeapon, idWeapon);
     if (idWeapon == actualWeapon) return;
-    bool known = idWeapon == 0 || idWeapon == 1 || idWeapon == 3;
-    if (AnimatorComponent* a = anim.get()) a->setInteger("gun", known ? idWeapon : -1);
+    if (AnimatorComponent* a = anim.get()) a->setInteger("gun", isWeaponId(idWeapon) ? idWeapon : -1);
     actualWeapon = idWeapon;
+    // The model in the copy's hand goes with it; the props of the item-use acts are theirs to show.
+    for (WeaponInHands& w : weaponsInHands)
+        if (isWeaponId(w.idWeapon) && w.weapon) w.weapon->setActive(w.idWeapon == idWeapon);
 }
 
 WeaponInHands* DataMultiplayer::GetWeaponInHand(int id) {

@@ -1,5 +1,6 @@
 #include "game/player/controlador.hpp"
 
+#include "engine/animation/animator.hpp"
 #include "engine/animation/animator_components.hpp"
 #include "engine/base/log.hpp"
 #include "engine/physics/physics_components.hpp"
@@ -229,7 +230,22 @@ float controlador::damp(const std::string& name, float target, float time) {
     return a->getFloat(name);
 }
 
+// The arms layer comes in while a weapon is held and goes out with it, on copies as on this
+// player, so that without one the body's own arm swing shows.
+void controlador::weighArms() {
+    AnimatorComponent* a = anim.get();
+    Animator* run = a ? a->runtime() : nullptr;
+    if (!run || run->layerCount() < 2 || !run->hasParameter("gun")) return;
+    constexpr float kFade = 0.25f;
+    const float target = run->getInteger("gun") >= 0 ? 1.0f : 0.0f;
+    const float step = device().time().deltaTime / kFade;
+    const float now = run->layerWeight(1);
+    if (now != target)
+        run->setLayerWeight(1, now < target ? std::min(target, now + step) : std::max(target, now - step));
+}
+
 void controlador::onFrame() {
+    weighArms();
     if (!isInit || !isLocal()) return;
     AnimatorComponent* a = anim.get();
     inputMobile* in = inputMobile_.get();

@@ -109,6 +109,7 @@ private:
     Routine IRotar(bool derecha);
     Routine IVault(Ref<Object> target);
     float damp(const std::string& name, float target, float time);
+    void weighArms();
     std::vector<Ref<Object>> bodyWeaponHidden_;
 };
 

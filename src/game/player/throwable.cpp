@@ -99,6 +99,7 @@ Routine Throw::IThrowObj() {
     if (Object* o = objThrow.get()) o->setActive(true);
     playAtWeapon(fireWeapon, volumen, 6, 10);
     if (AnimatorComponent* a = anim.get()) a->setTrigger("fire");
+    if (AnimatorComponent* body = bodyAnimator()) body->setTrigger("shoot");
     ManageGame* mg = ManageGame::mg();
     Object* camera = mg ? mg->MainCamara.get() : nullptr;
     Transform& view = camera ? camera->transform() : transform();

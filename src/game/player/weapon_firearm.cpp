@@ -112,6 +112,7 @@ void Firearm::Fuego() {
         spread.y = device().random().range(randomFirePos.x, randomFirePos.y);
     }
     if (AnimatorComponent* a = anim.get()) a->setTrigger("fire");
+    if (AnimatorComponent* body = bodyAnimator()) body->setTrigger("shoot");
 
     if (Object* camera = mainCamera()) {
         Transform& view = camera->transform();
@@ -169,6 +170,7 @@ Routine Firearm::IRecargar() {
     recargando = true;
     cancelAim();
     if (AnimatorComponent* a = anim.get()) a->setTrigger("reload");
+    if (AnimatorComponent* body = bodyAnimator()) body->setTrigger("reload");
     playReloadClip(reloadWeapon);
     ItemControl* stack = ownStack();
     if (!stack) {
@@ -193,6 +195,7 @@ Routine Firearm::IRecargarShells() {
     }
     playReloadClip(reloadStartSnd);
     if (DataMultiplayer* dm = localAvatarLink()) dm->Reload();
+    if (AnimatorComponent* body = bodyAnimator()) body->setTrigger("reload");
     while (magazine() < maxAmmoInCharger) {
         if (AnimatorComponent* a = anim.get()) a->setBool("reload", true);
         co_await seconds(reloadTime);

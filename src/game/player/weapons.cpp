@@ -96,6 +96,11 @@ bool Weapon::anotherWeaponShown() const {
     return false;
 }
 
+AnimatorComponent* Weapon::bodyAnimator() const {
+    controlador* c = control.get();
+    return c ? c->anim.get() : nullptr;
+}
+
 ItemControl* Weapon::ownStack() const {
     Inventario* iv = localInventory();
     return iv ? iv->GetItemControl(WeaponIdDataBase) : nullptr;
@@ -166,6 +171,7 @@ Routine Weapon::IEquipar() {
     c->isWeapon = true;
     if (transform().childCount() > 0) transform().child(0).object().setActive(true);
     sendGun(style.gunId);
+    if (AnimatorComponent* body = bodyAnimator()) body->setInteger("gun", style.gunId);
     c->mascara = true;
     haciendo = true;
     if (AnimatorComponent* a = anim.get()) a->play("equip");
@@ -203,6 +209,7 @@ void Weapon::Desequipar() {
 
 Routine Weapon::IDesequipar() {
     sendGun(-1);
+    if (AnimatorComponent* body = bodyAnimator()) body->setInteger("gun", -1);
     if (Object* s = sonidoRef.get()) {
         if (AudioSource* src = s->get<AudioSource>()) src->stop();
         sonidoRef = {};
@@ -351,7 +358,9 @@ void WeaponManage::onFrame() {
     if (!w || !c) return;
     AnimatorComponent* body = c->anim.get();
     AnimatorComponent* weaponAnim = w->anim.get();
-    if (!body || !weaponAnim) return;
+    if (!body) return;
+    body->setBool("apuntar", w->apuntando);
+    if (!weaponAnim) return;
     float walk = std::clamp(body->getFloat(c->parametro), 0.0f, 1.0f);
     weaponAnim->setFloat("move", walk, 0.2f, device().time().deltaTime);
 }

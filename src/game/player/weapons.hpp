@@ -90,6 +90,8 @@ protected:
     Object* playAtWeaponOut(const std::vector<ClipRef>& clips, float volume, float minD, float maxD) const;
     ItemControl* ownStack() const;
     bool anotherWeaponShown() const;
+    /// The holder's body animator, whose arms layer shows what the weapon does.
+    AnimatorComponent* bodyAnimator() const;
 };
 
 /// On the avatar: creates the weapons in the look camera's socket and reaches the held one.

@@ -1,7 +1,9 @@
 // Two devices on the proving ground in one room, through the real server on the simulated wifi
-// link: the first one's player walks, turns and crouches with the desktop keys, and the second
-// device's copy of that avatar follows.
+// link: the first one's player walks, turns and crouches with the desktop keys, and takes out,
+// aims, fires and reloads its weapons with the touch buttons; the second device's copy of that
+// avatar follows.
 
+#include "engine/animation/animator.hpp"
 #include "engine/animation/animator_components.hpp"
 #include "engine/input/input.hpp"
 #include "engine/platform/application.hpp"
@@ -14,6 +16,8 @@
 #include "game/network/smooth_sync_movement.hpp"
 #include "game/player/controlador.hpp"
 #include "game/player/footsteps.hpp"
+#include "game/player/inventory.hpp"
+#include "game/player/item_pickup.hpp"
 #include "game/player/proving_ground.hpp"
 #include "game/player/room_peers.hpp"
 #include "game/player/touch_buttons.hpp"
@@ -21,7 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace qf {
 namespace {
@@ -241,6 +247,92 @@ TEST_F(GroundRoom, AStreamRecordThatIsNotFiniteIsDroppedAndALeaverBreaksNoStep) 
     world.run(1);
     DeviceScope scope(*peers[1]->device);
     EXPECT_TRUE(std::isfinite(mgs[1]->jugador->transform().position().x));
+}
+
+bool onArms(AnimatorComponent& a, std::string_view state) {
+    return a.currentState(1).is(state) || a.nextState(1).is(state);
+}
+
+TEST_F(GroundRoom, EachWeaponShowsOnTheArmsOfThePlayerAndOfItsCopy) {
+    Object* copy = anasCopy();
+    ASSERT_NE(copy, nullptr);
+    Device& anas = *peers[0]->device;
+    auto asAna = [&](const std::function<void()>& act) {
+        DeviceScope scope(anas);
+        act();
+    };
+    asAna([&] {
+        for (const char* path :
+             {"/Items/Pistol", "/Items/Rounds1", "/Items/Shotgun", "/Items/Shells1", "/Items/Bottle1"})
+            anas.scene().find(path)->get<ItemPickup>()->Interactuar();
+    });
+    world.run(1.5);
+    AnimatorComponent& own = *ana().get<AnimatorComponent>();
+    AnimatorComponent& seen = *copy->get<AnimatorComponent>();
+    DataMultiplayer& copyLink = *copy->get<DataMultiplayer>();
+    inputMobile& buttons = *mgs[0]->inputMobile;
+    auto take = [&](int item) {
+        asAna([&] {
+            ItemControl* stack = mgs[0]->iv->GetItemControl(item);
+            ASSERT_NE(stack, nullptr) << item;
+            mgs[0]->iv->SelectItem(*stack, false);
+        });
+        world.run(1.5);
+    };
+    // Both see it: the player's own body and the copy reach the state within the time.
+    auto bothReach = [&](const std::function<void()>& act, const std::string& state) {
+        bool mine = false, theirs = false;
+        asAna(act);
+        world.runUntil(
+            [&] {
+                mine = mine || onArms(own, state);
+                theirs = theirs || onArms(seen, state);
+                return mine && theirs;
+            },
+            2);
+        EXPECT_TRUE(mine) << state << " on the player";
+        EXPECT_TRUE(theirs) << state << " on the copy";
+    };
+
+    struct Gun {
+        int item;
+        int id; // as the copies are told
+        std::string arms;
+    };
+    for (const Gun& gun : {Gun{1, 1, "Pistol"}, Gun{8, 0, "Shotgun"}}) {
+        SCOPED_TRACE(gun.arms);
+        take(gun.item);
+        EXPECT_TRUE(own.currentState(1).is(gun.arms + "Hold"));
+        EXPECT_TRUE(seen.currentState(1).is(gun.arms + "Hold"));
+        EXPECT_FLOAT_EQ(own.runtime()->layerWeight(1), 1);
+        EXPECT_FLOAT_EQ(seen.runtime()->layerWeight(1), 1);
+        EXPECT_TRUE(copyLink.GetWeaponInHand(gun.id)->weapon->activeSelf()) << "the copy holds its model";
+        EXPECT_FALSE(copyLink.GetWeaponInHand(gun.id == 1 ? 0 : 1)->weapon->activeSelf()) << "and no other";
+
+        asAna([&] { buttons.Apuntar(); });
+        world.run(0.5);
+        EXPECT_TRUE(own.currentState(1).is(gun.arms + "Aim"));
+        bothReach([&] { buttons.Disparar(); }, gun.arms + "Fire");
+        world.run(1.5);
+        bothReach([&] { buttons.Recargar(); }, gun.arms + "Reload");
+        world.run(3);
+        EXPECT_TRUE(own.currentState(1).is(gun.arms + "Hold")) << "back from the reload, not aiming";
+    }
+
+    take(5);
+    EXPECT_TRUE(seen.currentState(1).is("ThrowHold"));
+    EXPECT_FALSE(copyLink.GetWeaponInHand(0)->weapon->activeSelf()) << "the shotgun went away";
+    bothReach([&] { buttons.Disparar(); }, "Throw");
+
+    world.run(1.5);
+    asAna([&] { mgs[0]->iv->DeselectedAll(); });
+    world.run(1.5);
+    for (AnimatorComponent* a : {&own, &seen}) {
+        EXPECT_TRUE(a->currentState(1).is("noWeapon"));
+        EXPECT_FLOAT_EQ(a->runtime()->layerWeight(1), 0) << "the body's own arms again";
+    }
+    for (int id : {0, 1, 3})
+        EXPECT_FALSE(copyLink.GetWeaponInHand(id)->weapon->activeSelf()) << id;
 }
 
 } // namespace

@@ -163,6 +163,44 @@ TEST_F(Ground, WalkingDrawsTheViewInEvenStepsAtThirtyAndSixtyFrames) {
     }
 }
 
+// A steady thumb on the look area while walking: the view moves and turns by even amounts each
+// frame at both rates, though the body's physics steps at 50 Hz.
+TEST_F(Ground, WalkingWhileTurningMovesAndTurnsTheViewEvenlyAtThirtyAndSixtyFrames) {
+    DeviceScope scope(dev->device());
+    Object* camera = ManageGame::mg()->MainCamara.get();
+    for (float dt : {1.0f / 60, 1.0f / 30}) {
+        place(Vec3(0.4f, 0, 0.5f), 90);
+        key("W", true);
+        const Vec2 drag(-240 * dt, 0); // the same pace of the thumb at either rate
+        for (int i = 0; i < static_cast<int>(0.5f / dt); ++i) {
+            input().feedMouseMotion(Vec2(960, 360), drag);
+            dev->frames(1, dt);
+        }
+        Vec3 lastPos = camera->transform().position();
+        float lastYaw = camera->transform().eulerAngles().y;
+        float fewest = INFINITY, most = 0, shortest = INFINITY, longest = 0;
+        for (int i = 0; i < static_cast<int>(0.6f / dt); ++i) {
+            input().feedMouseMotion(Vec2(960, 360), drag);
+            dev->frames(1, dt);
+            const Vec3 now = camera->transform().position();
+            const float yawNow = camera->transform().eulerAngles().y;
+            const float turned = std::fabs(Metodos::FixAngle(yawNow, lastYaw) - lastYaw);
+            fewest = std::min(fewest, turned);
+            most = std::max(most, turned);
+            shortest = std::min(shortest, flat(now, lastPos));
+            longest = std::max(longest, flat(now, lastPos));
+            lastPos = now;
+            lastYaw = yawNow;
+        }
+        key("W", false);
+        dev->run(0.3f, dt);
+        EXPECT_GT(fewest, 0) << "a frame without turning, dt " << dt;
+        EXPECT_LT(most / fewest, 1.25f) << "dt " << dt;
+        EXPECT_GT(shortest, 0) << "a frame without movement, dt " << dt;
+        EXPECT_LT(longest / shortest, 1.25f) << "dt " << dt;
+    }
+}
+
 // The scene's lower pitch bound is -75: signed, as free look clamps to it and as a scripted
 // target is folded into it, so that a coupling to a target above the horizon arrives.
 TEST_F(Ground, ThePitchBoundsHoldInFreeLookAndForScriptedTargets) {
