@@ -4,6 +4,7 @@
 #include "app/input_bridge.hpp"
 #include "app/online_session.hpp"
 #include "app/options.hpp"
+#include "app/phone_device.hpp"
 #include "app/regions.hpp"
 #include "app/server_address.hpp"
 #include "engine/audio/audio_service.hpp"
@@ -45,28 +46,6 @@ std::atomic<bool> gStop{false}; // set by SIGINT and SIGTERM; read by the loop
 
 void onSignal(int) {
     gStop = true;
-}
-
-/// The camera the player looks through: the main camera, else (a test room without one) the
-/// first that draws.
-qf::Camera* viewCamera(qf::Device& device) {
-    if (qf::Camera* main = qf::Camera::main(device)) return main;
-    auto* rs = device.scene().findSystem<qf::RenderSystem>();
-    return rs && !rs->cameras.empty() ? rs->cameras.front() : nullptr;
-}
-
-/// Pointers reach world canvases along the view camera's ray, as far as the first solid thing.
-std::optional<qf::ScreenRay> pointerRay(qf::Device& device, qf::Vec2 screenPoint) {
-    qf::Camera* camera = viewCamera(device);
-    if (!camera) return std::nullopt;
-    const qf::Ray ray = camera->screenPointToRay(screenPoint);
-    qf::ScreenRay out{ray.origin, ray.direction, &camera->object()};
-    out.reach = camera->farClip;
-    // A little past the wall, so that a note pinned flat on it still counts.
-    if (auto wall = qf::physicsOf(device.scene())
-                        .raycast(ray.origin, ray.direction, out.reach, qf::LayerMask::everything(), false))
-        out.reach = wall->distance + 0.02f;
-    return out;
 }
 
 } // namespace
@@ -189,16 +168,7 @@ int main(int argc, char** argv) {
     qf::Input& input = qf::Input::of(device);
     qf::DesktopKeyMap keyMap;
     if (options.touch) {
-        device.app().setPlatform(qf::PlatformKind::Mobile);
-        input.setMouseActsAsFinger(true);
-        // A phone asks the player before the microphone is used; our own dialog stands in for the
-        // system's.
-        qf::DeviceScope scope(device);
-        qf::Object* prompt =
-            qf::instantiate(library, device.keptScene(), "ui/permission_prompt", qf::Vec3(0), qf::kIdentity);
-        if (!prompt) return 1;
-        device.keep(*prompt);
-        prompt->get<qf::PermissionPrompt>()->answerMicrophoneRequests();
+        if (!qf::actAsPhone(device, library)) return 1;
     } else if (qf::loadDesktopKeyMap(paths.content + "/input/desktop.yaml", keyMap, error)) {
         input.useDesktopFingers(&keyMap);
     } else {
@@ -206,7 +176,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     qf::InputBridge bridge(input);
-    qf::EventSystem::of(device).setRaySource([&device](qf::Vec2 p) { return pointerRay(device, p); });
+    qf::aimPointersAlongView(device);
 
     device.app().setScreenSize(window->width(), window->height());
     if (options.quality) device.app().setQualityLevel(*options.quality);
