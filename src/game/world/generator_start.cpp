@@ -244,6 +244,15 @@ Routine GeneratorOn::IEnterGenerator() {
     startRoutine("IGeneratorIdle", IGeneratorIdle());
 }
 
+// Giving up, or being caught, while a pull plays out ends the act there: starting the next try
+// would clear the give-up and bring the puzzle back, leaving the player at the cord.
+bool GeneratorOn::brokenOffBetweenTries(puzzleGenerator& pz) {
+    if (pz.cancelPuzzle) return true;
+    if (!endInteraction) return false;
+    pz.CallbackButtonCancel();
+    return true;
+}
+
 Routine GeneratorOn::IGeneratorIdle() {
     puzzleGenerator* pz = puzzle.get();
     endInteraction = false;
@@ -267,6 +276,7 @@ Routine GeneratorOn::IGeneratorIdle() {
                 setGenerator(0);
                 co_await seconds(0.5f);
                 actualAmount = 0;
+                if (brokenOffBetweenTries(*pz)) break;
                 pz->StartPuzzle(true, MaxPullingChain);
                 pz->SetFade(1, 0.3f);
             } else if (actualAmount + 1 < MaxPullingChain) {
@@ -279,6 +289,7 @@ Routine GeneratorOn::IGeneratorIdle() {
                 setGenerator(0);
                 co_await seconds(0.5f);
                 ++actualAmount;
+                if (brokenOffBetweenTries(*pz)) break;
                 pz->StartPuzzle(false, MaxPullingChain);
                 pz->SetFade(1, 0.3f);
             } else {

@@ -95,6 +95,7 @@ private:
     Routine IExitGeneratorClone();
     void stopOwnRoutines();
     void stopMirrorRoutines();
+    bool brokenOffBetweenTries(puzzleGenerator& pz);
     void setGenerator(int value);
     void pullAnimation(int accion);
     void setIcon(bool shown);

@@ -313,11 +313,8 @@ TEST_F(Cord, NoTimingOfTapsOrGivingUpLeavesThePlayerHeldAtTheCord) {
         if (c.giveUpAfter >= 0) {
             h.run(c.giveUpAfter);
             on([](Side& s) { s.get<Button>("/Hud/GeneratorPuzzle/Cancel")->press(); });
-            // A give-up that the next try swallows is given again, as a player would.
-            for (int again = 0; again < 3 && cord->isRoutineRunning("IGeneratorIdle"); ++again) {
-                if (!runUntil([&] { return puzzle->isRoutineRunning("IPuzzleRun"); }, 3)) break;
-                on([](Side& s) { s.get<Button>("/Hud/GeneratorPuzzle/Cancel")->press(); });
-            }
+            h.run(2);
+            EXPECT_FALSE(puzzle->isRoutineRunning("IPuzzleRun")) << "one give-up is enough: no next try";
         }
         ASSERT_TRUE(runUntil(
             [&] {
