@@ -31,6 +31,7 @@
 #include "game/core/save_load.hpp"
 #include "game/core/templates.hpp"
 #include "game/frontend/online_play.hpp"
+#include "game/frontend/settings_controls.hpp"
 #include "game/game_types.hpp"
 
 #include <atomic>
@@ -133,6 +134,9 @@ int main(int argc, char** argv) {
     {
         qf::DeviceScope scope(device);
         qf::SaveLoad::state().developer = options.developer;
+        // A scene named on the command line skips the splash, which reads the stored language.
+        const int language = device.settings().getInt("idioma", 0);
+        qf::SaveLoad::state().idioma = language >= 0 && language < qf::kLanguages ? language : 0;
         qf::Scene& scene = device.resetScene(first, catalog.indexOf(first));
         if (!catalog.build(scene, error)) {
             qf::log::error("{}", error);

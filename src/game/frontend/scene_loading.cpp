@@ -13,6 +13,7 @@
 #include "game/core/manage_game.hpp"
 #include "game/core/save_load.hpp"
 #include "game/frontend/publicidad.hpp"
+#include "game/frontend/settings_controls.hpp"
 #include "services/rooms/room_client.hpp"
 
 #include <fmt/core.h>
@@ -59,6 +60,9 @@ void LoadMenu::describe(Schema<LoadMenu>& s) {
 
 void LoadMenu::onCreate() {
     resetTimeAndSound(device());
+    // The run speaks the stored language from its first screen on, not only once the menu has
+    // read its settings: the splash's own texts and the cards shown over it follow it.
+    SaveLoad::state().idioma = storedChoice("idioma", kLanguages);
     showBar(loadingBar, porcentage, 0, "0 %");
     adWasShow = false;
 }

@@ -136,6 +136,16 @@ TEST_F(Splash, AnAppOpenAdIsTriedOnceAfterATenthOfTheBarAndTheSplashGoesOnWhethe
     }
 }
 
+TEST_F(Splash, ALaterRunSpeaksTheStoredLanguageFromItsFirstScreen) {
+    fe.device().settings().setInt("idioma", 2);
+    std::string error;
+    ASSERT_TRUE(fe.restart(error)) << error;
+    fe.run(1.5);
+    EXPECT_EQ(text("/Screen/Loading/Caption"), "Загрузка");
+    ASSERT_TRUE(fe.cardUp());
+    EXPECT_EQ(text("/Run/Ads/Cards/Card/Window/Continue/Label"), "Перейти к игре") << "the card over it too";
+}
+
 TEST_F(Splash, ARunEndedWhileACardIsUpEndsCleanlyAndTheNextStartsAfresh) {
     fe.run(1.5);
     ASSERT_TRUE(fe.cardUp());
