@@ -9,6 +9,7 @@
 #include "engine/ui/text.hpp"
 #include "game/core/camera_shake.hpp"
 #include "game/game_types.hpp"
+#include "game/network/data_multiplayer.hpp"
 #include "game/player/inventory.hpp"
 #include "game/player/inventory_database.hpp"
 #include "game/player/item_pickup.hpp"
@@ -62,6 +63,10 @@ TEST_F(ShippedContent, WeaponsWorldItemsAndHudAgreeWithTheItemDatabase) {
             << g.name << " has the kick a shot sends";
         EXPECT_FALSE(gun->fireWeapon.empty());
     }
+    Object* avatar = make("player/avatar");
+    ASSERT_NE(avatar, nullptr);
+    DataMultiplayer* link = avatar->get<DataMultiplayer>();
+    ASSERT_NE(link, nullptr);
     for (const char* name : {"player/weapons/bottle", "player/weapons/brick"}) {
         Object* o = make(name);
         ASSERT_NE(o, nullptr);
@@ -73,6 +78,9 @@ TEST_F(ShippedContent, WeaponsWorldItemsAndHudAgreeWithTheItemDatabase) {
         Object* flying = make(t->thrown.c_str());
         ASSERT_NE(flying, nullptr);
         EXPECT_NE(flying->get<HitThrow>(), nullptr);
+        const WeaponInHands* seen = link->GetWeaponInHand(t->idObjInHand);
+        ASSERT_NE(seen, nullptr) << name;
+        EXPECT_EQ(seen->thrown, t->thrown) << name << ": the others see the same thing fly";
     }
     for (const char* name : {"items/pistol", "items/pistol_rounds", "items/shotgun", "items/shotgun_shells",
                              "items/bottle", "items/brick"}) {
