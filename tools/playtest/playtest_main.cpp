@@ -148,6 +148,24 @@ int play(const Options& options) {
             n += !s.gone && s.player->escaped() ? 1 : 0;
         return n;
     };
+    // The network heals, the devices settle, and every one that stayed must see the same house.
+    auto compare = [&] {
+        compared = true;
+        table.heal();
+        for (int i = 0; i < 150; ++i)
+            table.step();
+        std::vector<std::string> names;
+        std::vector<HouseState> states;
+        for (Table::Seat& seat : table.seats()) {
+            if (seat.gone) continue;
+            names.push_back(seat.player->name());
+            states.push_back(readHouse(*seat.device));
+            for (const std::string& line : doubledItems(*seat.device))
+                run.problems.push_back(seat.player->name() + ": " + line);
+        }
+        for (const std::string& line : differences(names, states))
+            run.problems.push_back("disagree: " + line);
+    };
     std::string stuck;
     // Every player's state every five seconds, for following a run.
     const bool trace = std::getenv("QUILLFEN_PLAYTEST_TRACE") != nullptr;
@@ -183,33 +201,21 @@ int play(const Options& options) {
             if (!p.escaped() && table.now() - since[i] > kStuckLimit && stuck.empty())
                 stuck = fmt::format("stuck for {:.0f} s: {}", table.now() - since[i], p.report());
         }
-        if (!stuck.empty()) break;
+        if (!stuck.empty()) {
+            run.shot("stuck");
+            break;
+        }
         // Once the gate is open for somebody the network heals, and the devices that stayed
         // must agree before anybody walks out.
-        if (!compared) {
-            bool gateOpen = false;
+        if (!compared)
             for (Table::Seat& seat : table.seats())
-                if (!seat.gone && seat.player->doing() == "out (the gate)") gateOpen = true;
-            if (gateOpen) {
-                table.heal();
-                for (int i = 0; i < 150; ++i)
-                    table.step();
-                std::vector<std::string> names;
-                std::vector<HouseState> states;
-                for (Table::Seat& seat : table.seats()) {
-                    if (seat.gone) continue;
-                    names.push_back(seat.player->name());
-                    states.push_back(readHouse(*seat.device));
-                    for (const std::string& line : doubledItems(*seat.device))
-                        run.problems.push_back(seat.player->name() + ": " + line);
+                if (!seat.gone && seat.player->doing() == "out (the gate)") {
+                    compare();
+                    break;
                 }
-                for (const std::string& line : differences(names, states))
-                    run.problems.push_back("disagree: " + line);
-                compared = true;
-            }
-        }
     }
     if (!stuck.empty()) std::fprintf(stderr, "quillfen-playtest: %s\n", stuck.c_str());
+    if (!compared) compare();
     if (escaped() < stayed() && stuck.empty())
         for (Table::Seat& seat : table.seats())
             if (!seat.gone && !seat.player->escaped())
