@@ -246,6 +246,8 @@ bool HousePlayer::typeInto(const std::string& path, const std::string& text) {
     Object* o = find(path);
     InputField* field = o ? o->get<InputField>() : nullptr;
     if (!field || field->text() == text) return false;
+    trying_ += fmt::format(" (typing into {}: \"{}\", {})", path, field->text(),
+                           field->focused() ? "focused" : "not focused");
     // The phone's keyboard types into the field once a tap has given it the keyboard.
     Input& in = Input::of(device_);
     if (!field->focused()) {
@@ -265,8 +267,16 @@ bool HousePlayer::choose(const std::string& path, int index) {
     Object* o = find(path);
     Dropdown* dropdown = o ? o->get<Dropdown>() : nullptr;
     if (!dropdown || dropdown->value() == index) return false;
+    trying_ += fmt::format(" (choosing {} of {}, now {}, {})", index, path, dropdown->value(),
+                           dropdown->expanded() ? "open" : "shut");
+    if (Object* l = dropdown->listObject(); l && l->transform().childCount() > index)
+        if (RectTransform* r = l->transform().child(index).object().get<RectTransform>()) {
+            const Vec2 c = r->screenRect().center();
+            trying_ += fmt::format(" item at {:.0f},{:.0f}", c.x, c.y);
+        }
     if (!dropdown->expanded()) {
-        fingers_.tap(path);
+        // The list is laid out a frame after it opens.
+        if (fingers_.tap(path)) waitUntil_ = device_.time().realtime + 0.3;
         return true;
     }
     Object* list = dropdown->listObject();

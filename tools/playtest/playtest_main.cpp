@@ -73,6 +73,10 @@ struct Run {
         Table::Seat& first = table->seats().front();
         for (double t = 0; t < 180; t += Table::kStep) {
             table->step();
+            if (std::getenv("QUILLFEN_PLAYTEST_TRACE") &&
+                static_cast<int>(t / 5) != static_cast<int>((t + Table::kStep) / 5))
+                for (Table::Seat& seat : table->seats())
+                    std::fprintf(stderr, "  %.0f s: %s\n", t, seat.player->report().c_str());
             DeviceScope scope(*first.device);
             if (first.device->scene().name() != "House") continue;
             if (ManageGame* mg = ManageGame::mg(); mg && mg->jugador) return mg->randomIndex;
