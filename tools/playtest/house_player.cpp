@@ -607,6 +607,18 @@ bool HousePlayer::work(Task& task) {
         goal = foot.found ? foot.position : target->transform().position();
         within = 0.8f;
     }
+    // Where the enemy stands over the goal, keep away until it moves off (for a minute at most).
+    const double now = device_.time().realtime;
+    if (AIController* ai = enemy()) {
+        const Vec3 foe = ai->transform().position(), at = avatar()->transform().position();
+        const bool guarded = glm::distance(foe, goal) < 7 && std::abs(foe.y - goal.y) < 2.2f;
+        if (!guarded) waitSince_ = now;
+        if (guarded && now - waitSince_ < 60 && glm::distance(foe, at) > 6) {
+            trying_ = fmt::format("wait for the enemy to move off {} for {}", task.target, task.what);
+            fingers_.stick(Vec2(0));
+            return false;
+        }
+    }
     trying_ = fmt::format("walk to {} for {}", task.target, task.what);
     if (!walkTo(goal, within)) return false;
     if (task.hold && !holding(task.hold)) return false;

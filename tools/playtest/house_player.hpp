@@ -117,6 +117,7 @@ private:
     bool hidden_ = false;
     Ref<Object> hideIn_;
     double calmSince_ = 0;
+    double waitSince_ = 0;
     Vec3 fleeTo_{1e6f};
     double fleeUntil_ = 0;
     bool running_ = false;

@@ -86,6 +86,12 @@ struct Run {
 };
 
 int play(const Options& options) {
+    if (options.udp) {
+        // Real sockets and a server process of its own are not wired in yet: say so rather than
+        // play on the simulated network under the wrong name.
+        std::fprintf(stderr, "quillfen-playtest: --udp is not supported yet\n");
+        return 2;
+    }
     bench::Content content;
     std::string error;
     if (!content.open(error)) {
