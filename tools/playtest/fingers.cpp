@@ -13,7 +13,7 @@ namespace qf::playtest {
 namespace {
 
 // The stick's thumb and the look's thumb keep their ids for the whole run; taps take the rest.
-constexpr int kStickFinger = 1, kLookFinger = 2, kFirstTapFinger = 3, kLastTapFinger = 9;
+constexpr int kStickFinger = 1, kLookFinger = 2, kHoldFinger = 3, kFirstTapFinger = 4, kLastTapFinger = 9;
 // How far the knob is pushed for a full stick: past the base's radius, as a thumb pushes.
 constexpr float kStickReach = 130;
 
@@ -60,9 +60,15 @@ bool Fingers::tap(const std::string& path) {
     return tapAt(rect->screenRect().center());
 }
 
+void Fingers::hold(Vec2 point, bool down) {
+    holdWanted_ = down;
+    if (down) holdAt_ = point;
+}
+
 void Fingers::liftAll() {
     stickWanted_ = Vec2(0);
     stopLooking();
+    holdWanted_ = false;
 }
 
 void Fingers::beforeFrame() {
@@ -110,6 +116,13 @@ void Fingers::beforeFrame() {
     }
     lookLift_ = false;
     lookWanted_ = Vec2(0);
+
+    if (holdWanted_ != holdDown_) {
+        in.feedTouch(kHoldFinger, holdWanted_ ? TouchPhase::Began : TouchPhase::Ended, holdAt_);
+        holdDown_ = holdWanted_;
+    } else if (holdDown_) {
+        in.feedTouch(kHoldFinger, TouchPhase::Stationary, holdAt_);
+    }
 
     if (tapDown_) {
         in.feedTouch(tapFinger_, TouchPhase::Ended, tapAt_);

@@ -33,6 +33,8 @@ public:
     bool tap(const std::string& path);
     /// Whether the interface element at `path` is shown.
     bool shown(const std::string& path) const;
+    /// A finger held down on a point (a button held, like run), or lifted from it.
+    void hold(Vec2 point, bool down);
     /// Every finger off the screen.
     void liftAll();
     /// Feeds this frame's touches; called once before each of the device's frames.
@@ -53,7 +55,9 @@ private:
     std::optional<Vec2> tapPending_;
     bool tapDown_ = false;
     Vec2 tapAt_{0};
-    int tapFinger_ = 3;
+    int tapFinger_ = 4;
+    bool holdWanted_ = false, holdDown_ = false;
+    Vec2 holdAt_{0};
     int taps_ = 0;
 };
 

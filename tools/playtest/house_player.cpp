@@ -22,6 +22,7 @@
 #include "game/player/inventory.hpp"
 #include "game/player/player_health.hpp"
 #include "game/world/door.hpp"
+#include "game/world/generator.hpp"
 #include "game/world/generator_start.hpp"
 #include "game/world/hiding_place.hpp"
 #include "game/world/keypad.hpp"
@@ -245,6 +246,8 @@ bool HousePlayer::typeInto(const std::string& path, const std::string& text) {
     Object* o = find(path);
     InputField* field = o ? o->get<InputField>() : nullptr;
     if (!field || field->text() == text) return false;
+    trying_ += fmt::format(" (typing into {}: \"{}\", {})", path, field->text(),
+                           field->focused() ? "focused" : "not focused");
     // The phone's keyboard types into the field once a tap has given it the keyboard.
     Input& in = Input::of(device_);
     if (!field->focused()) {
@@ -264,8 +267,16 @@ bool HousePlayer::choose(const std::string& path, int index) {
     Object* o = find(path);
     Dropdown* dropdown = o ? o->get<Dropdown>() : nullptr;
     if (!dropdown || dropdown->value() == index) return false;
+    trying_ += fmt::format(" (choosing {} of {}, now {}, {})", index, path, dropdown->value(),
+                           dropdown->expanded() ? "open" : "shut");
+    if (Object* l = dropdown->listObject(); l && l->transform().childCount() > index)
+        if (RectTransform* r = l->transform().child(index).object().get<RectTransform>()) {
+            const Vec2 c = r->screenRect().center();
+            trying_ += fmt::format(" item at {:.0f},{:.0f}", c.x, c.y);
+        }
     if (!dropdown->expanded()) {
-        fingers_.tap(path);
+        // The list is laid out a frame after it opens.
+        if (fingers_.tap(path)) waitUntil_ = device_.time().realtime + 0.3;
         return true;
     }
     Object* list = dropdown->listObject();
@@ -416,7 +427,13 @@ void HousePlayer::buildRoute() {
     use("power/fuses", "/RouteCellar/FuseBox", "/RouteCellar/FuseBox/StandPoint", 2, step("power", "fuses"));
     take("/Items/CanA", 0);
     take("/Items/CanB", 0);
-    use("fill the generator", "/RouteCellar/Generator", "/RouteCellar/Generator/StandPoint", 3, noItem(3));
+    // Two cans fill the engine; the third is for the caretaker.
+    auto filled = [this, noItem] {
+        Object* o = find("/RouteCellar/Generator");
+        Generator* g = o ? o->get<Generator>() : nullptr;
+        return noItem(3)() || (g && g->isMisionComplete());
+    };
+    use("fill the generator", "/RouteCellar/Generator", "/RouteCellar/Generator/StandPoint", 3, filled);
     use("power/generator", "/RouteCellar/Generator/Cord", "/RouteCellar/Generator/Cord/StandPoint", 0,
         step("power", "generator"));
     use("power/lever", "/RouteCellar/Lever", "/RouteCellar/Lever/StandPoint", 0, step("power", "lever"));
@@ -521,6 +538,12 @@ bool HousePlayer::walkTo(Vec3 goal, float within) {
         return true;
     }
     NavigationSystem& nav = navigationOf(device_.scene());
+    if (now < unstickUntil_) {
+        // Backing off what held the player, to one side and then the other.
+        trying_ += " (stuck, backing off)";
+        fingers_.stick(unstick_ % 2 ? Vec2(0.7f, -0.7f) : Vec2(-0.7f, -0.7f));
+        return false;
+    }
     if (glm::distance(goal, pathGoal_) > 0.2f || path_.corners.empty() || corner_ >= path_.corners.size()) {
         const NavHit from = nav.samplePosition(at, 2), to = nav.samplePosition(goal, 2.5f);
         path_ = from.found && to.found ? nav.calculatePath(from.position, to.position) : NavPath{};
@@ -550,13 +573,13 @@ bool HousePlayer::walkTo(Vec3 goal, float within) {
         lastAt_ = at;
         lastMoved_ = now;
     } else if (now - lastMoved_ > 2.5) {
-        // Caught on something: a hop, then a fresh way from here.
+        // Caught on something: a hop over it first, then backing off, then a fresh way.
         ++unstick_;
-        trying_ += " (stuck, trying again)";
-        controlador* control = me->get<controlador>();
-        if (control && control->obstaculo) trying_ += " (vaulting)";
-        fingers_.tap("/Hud/jump");
-        path_.corners.clear();
+        if (unstick_ % 3 == 1)
+            fingers_.tap("/Hud/jump");
+        else
+            unstickUntil_ = now + 1.2;
+        pathGoal_ = Vec3(1e9f);
         lastMoved_ = now;
     }
     return false;
@@ -583,6 +606,18 @@ bool HousePlayer::work(Task& task) {
                                 .samplePosition(target->transform().position() - Vec3(0, 0.5f, 0), 2.5f);
         goal = foot.found ? foot.position : target->transform().position();
         within = 0.8f;
+    }
+    // Where the enemy stands over the goal, keep away until it moves off (for a minute at most).
+    const double now = device_.time().realtime;
+    if (AIController* ai = enemy()) {
+        const Vec3 foe = ai->transform().position(), at = avatar()->transform().position();
+        const bool guarded = glm::distance(foe, goal) < 7 && std::abs(foe.y - goal.y) < 2.2f;
+        if (!guarded) waitSince_ = now;
+        if (guarded && now - waitSince_ < 60 && glm::distance(foe, at) > 6) {
+            trying_ = fmt::format("wait for the enemy to move off {} for {}", task.target, task.what);
+            fingers_.stick(Vec2(0));
+            return false;
+        }
     }
     trying_ = fmt::format("walk to {} for {}", task.target, task.what);
     if (!walkTo(goal, within)) return false;
@@ -650,11 +685,17 @@ bool HousePlayer::hide() {
     controlador* control = me ? me->get<controlador>() : nullptr;
     if (!me || !control) return false;
     const double now = device_.time().realtime;
-    const bool hunting = ai && ai->actualState && ai->actualState->object().name() == "Attack" &&
-                         glm::distance(ai->transform().position(), me->transform().position()) < 18;
+    const Vec3 at = me->transform().position();
+    const Vec3 foe = ai ? ai->transform().position() : Vec3(1e6f);
+    const float distance = glm::distance(foe, at);
+    const bool sameFloor = std::abs(foe.y - at.y) < 2.2f;
+    const bool hunting =
+        ai && ai->actualState && ai->actualState->object().name() == "Attack" && distance < 18;
+    // Too close on the same floor is danger whatever the enemy is doing: it turns quickly.
+    const bool danger = hunting || (sameFloor && distance < 5);
     if (hunting && !wasChased_) chaseCue_ = true;
     wasChased_ = hunting;
-    if (hunting) calmSince_ = now;
+    if (danger) calmSince_ = now;
     if (hidden_) {
         if (!control->haciendo) {
             hidden_ = false;
@@ -662,12 +703,14 @@ bool HousePlayer::hide() {
             return false;
         }
         trying_ = "stay hidden until the enemy has gone";
-        // The stick is the way out, once the enemy has been calm for a while.
-        fingers_.stick(now - calmSince_ > 8 ? Vec2(0, 1) : Vec2(0));
+        // The stick is the way out, once the enemy has been calm and away for a while.
+        fingers_.stick(now - calmSince_ > 4 && (distance > 4 || now - calmSince_ > 20) ? Vec2(0, 1)
+                                                                                       : Vec2(0));
         return true;
     }
-    if (!hunting) {
+    if (!danger) {
         hideIn_ = Ref<Object>();
+        holdRun(false);
         return false;
     }
     if (control->haciendo) {
@@ -675,24 +718,65 @@ bool HousePlayer::hide() {
         if (hideIn_) hidden_ = true;
         return hidden_;
     }
+    // The nearest free place to hide that is not beyond the enemy.
     if (!hideIn_) {
-        float best = 14;
+        float best = 12;
         for (Object* root : device_.scene().roots())
             for (HidingPlace* place : root->getAllInChildren<HidingPlace>()) {
-                const float d = glm::distance(place->transform().position(), me->transform().position());
-                if (place->owner.empty() && !place->block && d < best) {
+                const Vec3 p = place->transform().position();
+                const float d = glm::distance(p, at);
+                if (place->owner.empty() && !place->block && d < best && std::abs(p.y - at.y) < 2.2f &&
+                    glm::distance(p, foe) > d * 0.8f + 1) {
                     best = d;
                     hideIn_ = Ref<Object>(&place->object());
                 }
             }
-        if (!hideIn_) return false; // nowhere near: go on and hope
     }
-    Object* place = hideIn_.get();
-    trying_ = "hide from the enemy in " + place->path();
-    if (!walkTo(place->transform().position(), 1.4f)) return true;
-    aimAt(aimPoint(*place));
-    if (hitting(*place) && fingers_.shown("/Hud/pickup")) fingers_.tap("/Hud/pickup");
+    if (Object* place = hideIn_.get()) {
+        trying_ = "hide from the enemy in " + place->path();
+        holdRun(true);
+        if (!walkTo(place->transform().position(), 1.4f)) return true;
+        holdRun(false);
+        aimAt(aimPoint(*place));
+        if (hitting(*place) && fingers_.shown("/Hud/pickup")) fingers_.tap("/Hud/pickup");
+        return true;
+    }
+    // Nowhere to hide: run to where the enemy is not.
+    NavigationSystem& nav = navigationOf(device_.scene());
+    if (glm::distance(fleeTo_, at) < 1.5f || now > fleeUntil_) {
+        float best = -1;
+        for (int i = 0; i < 12; ++i) {
+            const float angle = static_cast<float>(i) * 30.0f;
+            const Vec3 probe =
+                at + Vec3(std::sin(glm::radians(angle)), 0, std::cos(glm::radians(angle))) * 7.0f;
+            const NavHit hit = nav.samplePosition(probe, 2);
+            if (!hit.found) continue;
+            const float score = glm::distance(hit.position, foe) - 0.3f * glm::distance(hit.position, at);
+            if (score > best) {
+                best = score;
+                fleeTo_ = hit.position;
+            }
+        }
+        fleeUntil_ = now + 4;
+    }
+    trying_ = "run from the enemy";
+    holdRun(true);
+    walkTo(fleeTo_, 1.0f);
     return true;
+}
+
+void HousePlayer::holdRun(bool on) {
+    if (!on) {
+        if (running_) fingers_.hold(Vec2(0), false);
+        running_ = false;
+        return;
+    }
+    if (running_) return;
+    if (Object* run = find("/Hud/run"); run && run->activeInHierarchy())
+        if (RectTransform* r = run->get<RectTransform>()) {
+            fingers_.hold(r->screenRect().center(), on);
+            running_ = on;
+        }
 }
 
 } // namespace qf::playtest

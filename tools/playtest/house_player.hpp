@@ -82,6 +82,7 @@ private:
     bool typeCode();
     bool hide();
     AIController* enemy() const;
+    void holdRun(bool on);
     ManageGame* game() const;
     Object* avatar() const;
     Object* find(const std::string& path) const;
@@ -102,6 +103,7 @@ private:
     Vec3 lastAt_{0};
     double lastMoved_ = 0;
     int unstick_ = 0;
+    double unstickUntil_ = 0;
     double sceneSince_ = 0;
     std::string sceneName_;
     bool chosenEnemy_ = false;
@@ -115,6 +117,10 @@ private:
     bool hidden_ = false;
     Ref<Object> hideIn_;
     double calmSince_ = 0;
+    double waitSince_ = 0;
+    Vec3 fleeTo_{1e6f};
+    double fleeUntil_ = 0;
+    bool running_ = false;
 };
 
 } // namespace qf::playtest

@@ -73,6 +73,10 @@ struct Run {
         Table::Seat& first = table->seats().front();
         for (double t = 0; t < 180; t += Table::kStep) {
             table->step();
+            if (std::getenv("QUILLFEN_PLAYTEST_TRACE") &&
+                static_cast<int>(t / 5) != static_cast<int>((t + Table::kStep) / 5))
+                for (Table::Seat& seat : table->seats())
+                    std::fprintf(stderr, "  %.0f s: %s\n", t, seat.player->report().c_str());
             DeviceScope scope(*first.device);
             if (first.device->scene().name() != "House") continue;
             if (ManageGame* mg = ManageGame::mg(); mg && mg->jugador) return mg->randomIndex;
@@ -82,6 +86,12 @@ struct Run {
 };
 
 int play(const Options& options) {
+    if (options.udp) {
+        // Real sockets and a server process of its own are not wired in yet: say so rather than
+        // play on the simulated network under the wrong name.
+        std::fprintf(stderr, "quillfen-playtest: --udp is not supported yet\n");
+        return 2;
+    }
     bench::Content content;
     std::string error;
     if (!content.open(error)) {
@@ -148,6 +158,24 @@ int play(const Options& options) {
             n += !s.gone && s.player->escaped() ? 1 : 0;
         return n;
     };
+    // The network heals, the devices settle, and every one that stayed must see the same house.
+    auto compare = [&] {
+        compared = true;
+        table.heal();
+        for (int i = 0; i < 150; ++i)
+            table.step();
+        std::vector<std::string> names;
+        std::vector<HouseState> states;
+        for (Table::Seat& seat : table.seats()) {
+            if (seat.gone) continue;
+            names.push_back(seat.player->name());
+            states.push_back(readHouse(*seat.device));
+            for (const std::string& line : doubledItems(*seat.device))
+                run.problems.push_back(seat.player->name() + ": " + line);
+        }
+        for (const std::string& line : differences(names, states))
+            run.problems.push_back("disagree: " + line);
+    };
     std::string stuck;
     // Every player's state every five seconds, for following a run.
     const bool trace = std::getenv("QUILLFEN_PLAYTEST_TRACE") != nullptr;
@@ -183,33 +211,21 @@ int play(const Options& options) {
             if (!p.escaped() && table.now() - since[i] > kStuckLimit && stuck.empty())
                 stuck = fmt::format("stuck for {:.0f} s: {}", table.now() - since[i], p.report());
         }
-        if (!stuck.empty()) break;
+        if (!stuck.empty()) {
+            run.shot("stuck");
+            break;
+        }
         // Once the gate is open for somebody the network heals, and the devices that stayed
         // must agree before anybody walks out.
-        if (!compared) {
-            bool gateOpen = false;
+        if (!compared)
             for (Table::Seat& seat : table.seats())
-                if (!seat.gone && seat.player->doing() == "out (the gate)") gateOpen = true;
-            if (gateOpen) {
-                table.heal();
-                for (int i = 0; i < 150; ++i)
-                    table.step();
-                std::vector<std::string> names;
-                std::vector<HouseState> states;
-                for (Table::Seat& seat : table.seats()) {
-                    if (seat.gone) continue;
-                    names.push_back(seat.player->name());
-                    states.push_back(readHouse(*seat.device));
-                    for (const std::string& line : doubledItems(*seat.device))
-                        run.problems.push_back(seat.player->name() + ": " + line);
+                if (!seat.gone && seat.player->doing() == "out (the gate)") {
+                    compare();
+                    break;
                 }
-                for (const std::string& line : differences(names, states))
-                    run.problems.push_back("disagree: " + line);
-                compared = true;
-            }
-        }
     }
     if (!stuck.empty()) std::fprintf(stderr, "quillfen-playtest: %s\n", stuck.c_str());
+    if (!compared) compare();
     if (escaped() < stayed() && stuck.empty())
         for (Table::Seat& seat : table.seats())
             if (!seat.gone && !seat.player->escaped())

@@ -143,9 +143,15 @@ void DeathAndRevive::CheckRevive() {
 }
 
 void DeathAndRevive::PlayVideo() {
-    Object* ad = rewardAd.get();
-    if (!ad || !ad->sendMessage("ShowRewardVideo", Value(idReward)))
+    // Asked of the requester alone: the screen that holds it may carry this component too, whose
+    // own action of the same name would answer a message.
+    Component* ad = rewardAd ? rewardAd->getByTypeName("RewardAd") : nullptr;
+    const ActionInfo* play = ad ? ad->type()->action("PlayVideo") : nullptr;
+    if (!play) {
         log::warning("no rewarded video for {}", idReward);
+        return;
+    }
+    play->call(*ad, Value(idReward));
 }
 
 void DeathAndRevive::Botones(bool mostrar) {
