@@ -40,6 +40,7 @@ struct Kind {
     int kind;
     const char* name;
     std::vector<int> goalsToTheLanding;
+    bool chaseMusic; // its chase starts the music
 };
 
 struct Wing : ::testing::TestWithParam<Kind> {
@@ -147,6 +148,13 @@ TEST_P(Wing, SeesAPlayerInTheOpenButNotBehindTheShutDoor) {
     ASSERT_TRUE(room.runUntil([&] { return !room.view(0).owner.empty(); }, 1.0)) << room.describe();
     EXPECT_EQ(room.view(0).owner, room.sides[0].mg->playerName);
     EXPECT_EQ(here([&] { return enemy().targetPlayer.get(); }), room.sides[0].mg->jugador.get());
+    // The hunt has its music, which stops once the enemy is at rest again.
+    ChaseSound* music = part<ChaseSound>("/ChaseMusic");
+    ASSERT_TRUE(music);
+    EXPECT_EQ(music->isPlaySound, GetParam().chaseMusic);
+    room.placePlayer(0, kInTheCell);
+    holdIdle();
+    EXPECT_FALSE(music->isPlaySound);
 }
 
 TEST_P(Wing, GoesToWhereAThrownBottleBreaksThenRestsAgain) {
@@ -314,7 +322,7 @@ TEST_P(Wing, OnlyTheChosenEnemyKindIsShown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Enemies, Wing,
-                         ::testing::Values(Kind{0, "Spirit", {1, 2}}, Kind{1, "Grelvina", {1}}),
+                         ::testing::Values(Kind{0, "Spirit", {1, 2}, true}, Kind{1, "Grelvina", {1}, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
