@@ -32,6 +32,8 @@ struct WingOnline : ::testing::TestWithParam<int> {
         }
         room.run(0.5);
     }
+    /// The id of the landing among the kind's waypoints: a patrol from the bedroom walks there.
+    int landing() const { return GetParam() == 0 ? 2 : 1; }
     /// Holds the enemy idle for ever at the bedroom's middle, on every device.
     void holdIdleInTheBedroom() {
         for (size_t i = 0; i < room.sides.size(); ++i)
@@ -88,14 +90,14 @@ TEST_P(WingOnline, EveryDeviceStartsItsOwnCopyAndTheMasterDecides) {
     // A device that does not decide parks its copy until the decision arrives, and sends nothing.
     room.on(1, [&](Side&) {
         AIController& e = room.enemy(1);
-        e.SetState(Values{e.StateId("patrol"), 2}, false, false);
+        e.SetState(Values{e.StateId("patrol"), landing()}, false, false);
         return 0;
     });
     EXPECT_EQ(room.view(1).state, "wait");
     room.run(1.0);
     EXPECT_EQ(room.view(1).state, "wait");
     EXPECT_NE(room.view(0).state, "wait");
-    room.request(Values{room.on(0, [&](Side&) { return room.enemy(0).StateId("patrol"); }), 2});
+    room.request(Values{room.on(0, [&](Side&) { return room.enemy(0).StateId("patrol"); }), landing()});
     EXPECT_TRUE(room.runUntil([&] { return room.agree() && room.view(1).state == "patrol"; }, 3))
         << room.describe();
 }
@@ -169,7 +171,7 @@ TEST_P(WingOnline, StateChangesAndClaimsLaterThanTheLagLimitsStillAgree) {
         room.delayLink(2, delay);
         room.request(Values{listen, Vec3(3.5f, 0, 2.5f), 6.0f, true}, true);
         room.run(0.1);
-        room.request(Values{patrol, 2});
+        room.request(Values{patrol, landing()});
         EXPECT_TRUE(room.runUntil([&] { return room.agree() && room.view(2).state == "patrol"; }, delay + 5))
             << delay << ": " << room.describe();
     }
@@ -184,7 +186,7 @@ TEST_P(WingOnline, TheMasterLeavingWhileACopyWaitsSetsItGoingAgain) {
     // Ben's copy decided on its own and waits for the master's word, which will never come.
     room.on(1, [&](Side&) {
         AIController& e = room.enemy(1);
-        e.SetState(Values{e.StateId("patrol"), 2}, false, false);
+        e.SetState(Values{e.StateId("patrol"), landing()}, false, false);
         return 0;
     });
     ASSERT_EQ(room.view(1).state, "wait");

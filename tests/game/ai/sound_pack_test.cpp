@@ -148,11 +148,12 @@ TEST_F(Packs, StepsSoundOfTheFloorUnderfootAndOfTheirOwnElsewhere) {
     voice.randomSound.push_back(steps);
     // Three floors side by side on the ground's layer, and one tagged tile on another layer.
     auto floor = [&](const char* tag, float x, int layer) {
-        Object& f = d.scene().create(tag);
+        Object& f = d.scene().create(tag, nullptr, false);
         f.setTag(tag);
         f.setLayer(layer);
         f.transform().setPosition({x, -0.05f, 0});
         f.add<BoxCollider>().size = Vec3(1.8f, 0.1f, 1.8f);
+        f.setActive(true);
     };
     floor("tile", 0, 0);
     floor("rug", 2, 0);
