@@ -24,6 +24,15 @@ void RandomSoundNpc::describe(Record<RandomSoundNpc>& r) {
     r.field("pos", &RandomSoundNpc::pos);
     r.field("parent", &RandomSoundNpc::parent);
     r.field("DelayTime", &RandomSoundNpc::DelayTime);
+    r.field("surfaces", &RandomSoundNpc::surfaces);
+    r.field("ground", &RandomSoundNpc::ground);
+}
+
+const std::vector<ClipRef>& RandomSoundNpc::clipsHere(Scene& scene, Vec3 at) const {
+    if (surfaces.empty()) return sounds;
+    // From just above the feet, so that a foot sunk into the floor still finds it.
+    const StepSettings* kind = surfaceUnder(scene, at + Vec3(0, 0.3f, 0), ground, surfaces);
+    return kind && !kind->audios.empty() ? kind->audios : sounds;
 }
 
 void SoundNpc::describe(Schema<SoundNpc>& s) {
@@ -96,11 +105,14 @@ void SoundNpc::ReachVol(float volumen) {
 void SoundNpc::play(RandomSoundNpc& p, SoundManager* manager, float multiplier, std::optional<float> volume) {
     const double now = device().time().time;
     if (p.DelayTime > 0 && now < p.catchTime) return;
-    if (p.sounds.empty()) {
+    const Object* at = p.pos.get();
+    const Vec3 where = at ? at->transform().position() : transform().position();
+    const std::vector<ClipRef>& clips = p.clipsHere(scene(), where);
+    if (clips.empty()) {
         log::warning("{}: sound pack \"{}\" has no clips", object().name(), p.idPackSound);
         return;
     }
-    const int index = Metodos::randomNumber(p.ActualNumber, 0, static_cast<int>(p.sounds.size()));
+    const int index = Metodos::randomNumber(p.ActualNumber, 0, static_cast<int>(clips.size()));
     float level = volume.value_or(p.volumen);
     SoundManager* player = manager;
     if (player) {
@@ -112,11 +124,9 @@ void SoundNpc::play(RandomSoundNpc& p, SoundManager* manager, float multiplier, 
         log::warning("{}: no sound manager to play \"{}\"", object().name(), p.idPackSound);
         return;
     }
-    const Object* at = p.pos.get();
-    const Vec3 where = at ? at->transform().position() : transform().position();
     Object* sound = player->PlayClipAtPointOut(
         where, level, p.minDistance, p.maxDistance, {}, p.typeSound == TypeSound::Global ? "global" : "local",
-        p.sounds[static_cast<size_t>(index)], static_cast<float>(p.Sound3D), true, true);
+        clips[static_cast<size_t>(index)], static_cast<float>(p.Sound3D), true, true);
     lastPlayed_ = sound ? Ref<Object>(*sound) : Ref<Object>();
     if (sound)
         if (Object* follow = p.parent.get()) {

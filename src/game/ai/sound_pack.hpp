@@ -6,6 +6,7 @@
 #include "engine/scene/component.hpp"
 #include "engine/scene/field_io.hpp"
 #include "game/core/sound_manager.hpp"
+#include "game/player/footsteps.hpp"
 
 #include <optional>
 #include <string>
@@ -27,6 +28,13 @@ struct RandomSoundNpc {
     Ref<Object> pos, parent;
     float DelayTime = 0;
     double catchTime = 0;
+    /// Steps: the clips of each kind of ground, by its tag. When the ground on `ground` under `pos`
+    /// is of one of these kinds its clips play; on any other, `sounds`.
+    std::vector<StepSettings> surfaces;
+    LayerMask ground{1};
+
+    /// The clips this pack plays now.
+    const std::vector<ClipRef>& clipsHere(Scene& scene, Vec3 at) const;
 };
 
 /// A character's sound packs and the volume multiplier that can fade them.

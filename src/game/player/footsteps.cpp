@@ -57,10 +57,20 @@ bool step::crouched() const {
     return in && in->crouch;
 }
 
-const StepSettings* step::GetPackSound(const std::string& tag) const {
-    for (const StepSettings& s : StepSounds)
+const StepSettings* surfaceByTag(const std::vector<StepSettings>& kinds, const std::string& tag) {
+    for (const StepSettings& s : kinds)
         if (std::find(s.tags.begin(), s.tags.end(), tag) != s.tags.end()) return &s;
     return nullptr;
+}
+
+const StepSettings* surfaceUnder(Scene& scene, Vec3 from, LayerMask ground,
+                                 const std::vector<StepSettings>& kinds) {
+    auto hit = physicsOf(scene).linecast(from, from - Vec3(0, 1, 0), ground, false);
+    return hit ? surfaceByTag(kinds, hit->object().tag()) : nullptr;
+}
+
+const StepSettings* step::GetPackSound(const std::string& tag) const {
+    return surfaceByTag(StepSounds, tag);
 }
 
 void step::onFrame() {
@@ -75,11 +85,9 @@ void step::onFrame() {
         if (!(body && body->isGrounded()) && !forzarPasos) return;
     }
     startPos = foot.position();
-    if (auto hit = physics.linecast(startPos, startPos - Vec3(0, 1, 0), c->layerGround, false)) {
-        if (const StepSettings* pack = GetPackSound(hit->object().tag())) {
-            sonido = &pack->audios;
-            volumen = crouched() ? 0.2f : 0.45f;
-        }
+    if (const StepSettings* pack = surfaceUnder(scene(), startPos, c->layerGround, StepSounds)) {
+        sonido = &pack->audios;
+        volumen = crouched() ? 0.2f : 0.45f;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Footsteps: the surface under the feet picks the clips; foot contacts of the walk and run clips
-// play them, no faster than a set interval.
+// play them, no faster than a set interval. The surface lookup serves every walker, the
+// characters' sound packs too.
 
 #include "engine/audio/audio_clip.hpp"
 #include "engine/base/math.hpp"
@@ -12,6 +13,7 @@
 
 namespace qf {
 
+class Scene;
 class controlador;
 class AudioSource;
 class NetworkView;
@@ -23,6 +25,13 @@ struct StepSettings {
     std::vector<std::string> tags;
     std::vector<ClipRef> audios;
 };
+
+/// The first kind of ground that names `tag`; none when no kind does.
+const StepSettings* surfaceByTag(const std::vector<StepSettings>& kinds, const std::string& tag);
+/// The kind of ground that a line one unit straight down from `from` first meets on `ground`;
+/// none in the air or on a ground whose tag no kind names.
+const StepSettings* surfaceUnder(Scene& scene, Vec3 from, LayerMask ground,
+                                 const std::vector<StepSettings>& kinds);
 
 /// The footstep component on every avatar.
 class step : public Component {

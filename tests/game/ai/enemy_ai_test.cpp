@@ -1,5 +1,6 @@
-// One enemy in the haunted wing on one offline device: its rounds, its sight and its hearing.
+// Each enemy in the haunted wing on one offline device: its rounds, its sight and its hearing.
 
+#include "engine/audio/audio_source.hpp"
 #include "engine/base/log.hpp"
 #include "engine/navigation/nav_components.hpp"
 #include "engine/scene/object.hpp"
@@ -12,12 +13,16 @@
 #include "game/ai/obstacles.hpp"
 #include "game/ai/patrol_states.hpp"
 #include "game/ai/senses.hpp"
+#include "game/ai/sound_pack.hpp"
 #include "game/core/manage_event.hpp"
 #include "game/core/manage_game.hpp"
 #include "game/core/templates.hpp"
 #include "game/world/door.hpp"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
 
 namespace qf::test {
 namespace {
@@ -29,13 +34,31 @@ bool onMesh(Scene& scene, Vec3 p) {
     return navigationOf(scene).mesh().samplePosition(p, 0.3f).found;
 }
 
-struct Wing : ::testing::Test {
-    EnemyRoom room;
+// The enemy kinds, with the waypoints each one's round walks to before it first stands on the
+// landing, from the bedroom.
+struct Kind {
+    int kind;
+    const char* name;
+    std::vector<int> goalsToTheLanding;
+    bool chaseMusic; // its chase starts the music
+};
+
+struct Wing : ::testing::TestWithParam<Kind> {
+    EnemyRoom room{GetParam().kind};
     void SetUp() override {
         ASSERT_TRUE(room.startOffline()) << room.content.error;
         room.placePlayer(0, kInTheCell);
+        // Every kind starts from the bedroom, so that each test meets it at the same place.
+        room.on(0, [&](Side&) {
+            enemy().transform().setPosition({2.5f, 0, 1.6f});
+            return 0;
+        });
     }
     AIController& enemy() { return room.enemy(0); }
+    template <typename T>
+    T* part(const std::string& path) {
+        return room.sides[0].get<T>(room.enemyPath() + path);
+    }
     std::string state() { return room.view(0).state; }
     template <typename F>
     auto here(F f) {
@@ -52,15 +75,16 @@ struct Wing : ::testing::Test {
     }
 };
 
-TEST_F(Wing, PatrolsThroughTheShutDoorOverTheCrateAndUpTheStairs) {
+TEST_P(Wing, PatrolsThroughTheShutDoorOverTheCrateAndUpTheStairs) {
     bool kicked = false, jumped = false, offMesh = false, doorOpenBeforeKick = false;
     std::vector<int> goals;
+    std::set<std::string> heard; // what the enemy's sound packs played, by clip
     const bool landed = room.runUntil(
         [&] {
             return here([&] {
                 AIController& e = enemy();
-                auto* door = room.sides[0].get<DoorObstacle>("/Stalker/Handlers/Door");
-                auto* jump = room.sides[0].get<JumpObstacle>("/Stalker/Handlers/Jump");
+                auto* door = part<DoorObstacle>("/Handlers/Door");
+                auto* jump = part<JumpObstacle>("/Handlers/Jump");
                 auto* wingDoor = room.sides[0].get<Door>("/WingDoor/Hinge");
                 if (door->isInteracting && !kicked) doorOpenBeforeKick = wingDoor->isOpen;
                 kicked = kicked || door->isInteracting;
@@ -69,6 +93,9 @@ TEST_F(Wing, PatrolsThroughTheShutDoorOverTheCrateAndUpTheStairs) {
                     goals.push_back(e.SelectedWaypoint->idPoint);
                 const Vec3 p = e.transform().position();
                 offMesh = offMesh || !onMesh(e.scene(), p);
+                if (Object* sound = part<SoundNpc>("")->lastPlayed())
+                    if (AudioSource* source = sound->get<AudioSource>(); source && source->clip)
+                        heard.insert(source->clip->name());
                 return p.x > 11.5f && p.y > 0.5f;
             });
         },
@@ -80,16 +107,25 @@ TEST_F(Wing, PatrolsThroughTheShutDoorOverTheCrateAndUpTheStairs) {
     EXPECT_TRUE(here([&] { return room.sides[0].get<Door>("/WingDoor/Hinge")->isOpen; }));
     EXPECT_TRUE(jumped) << "the crate was never jumped";
     EXPECT_FALSE(offMesh);
-    EXPECT_EQ(goals, (std::vector<int>{1, 2}));
+    // The wing's boards sound under its steps, and the kick is heard.
+    const auto heardOf = [&](const std::string& start) {
+        return std::any_of(heard.begin(), heard.end(),
+                           [&](const std::string& c) { return c.starts_with(start); });
+    };
+    EXPECT_TRUE(heardOf("sounds/steps/wood")) << "no step on the boards";
+    EXPECT_FALSE(std::any_of(heard.begin(), heard.end(), [](const std::string& c) {
+        return c.find("_step") != std::string::npos;
+    })) << "a step of its own where the floor is known";
+    EXPECT_TRUE(heardOf("sounds/world/door_kick")) << "the kick was silent";
+    EXPECT_EQ(goals, GetParam().goalsToTheLanding);
     // Back again: the door stands open now and is walked through; the crate is jumped again.
     bool kickedAgain = false;
     jumped = false;
     const bool back = room.runUntil(
         [&] {
             return here([&] {
-                kickedAgain =
-                    kickedAgain || room.sides[0].get<DoorObstacle>("/Stalker/Handlers/Door")->isInteracting;
-                jumped = jumped || room.sides[0].get<JumpObstacle>("/Stalker/Handlers/Jump")->isInteracting;
+                kickedAgain = kickedAgain || part<DoorObstacle>("/Handlers/Door")->isInteracting;
+                jumped = jumped || part<JumpObstacle>("/Handlers/Jump")->isInteracting;
                 return enemy().transform().position().x < 4.0f;
             });
         },
@@ -99,7 +135,7 @@ TEST_F(Wing, PatrolsThroughTheShutDoorOverTheCrateAndUpTheStairs) {
     EXPECT_TRUE(jumped);
 }
 
-TEST_F(Wing, SeesAPlayerInTheOpenButNotBehindTheShutDoor) {
+TEST_P(Wing, SeesAPlayerInTheOpenButNotBehindTheShutDoor) {
     holdIdle();
     // In the passage behind the shut door, well within the sight sphere.
     const Vec3 e = here([&] { return enemy().transform().position(); });
@@ -112,17 +148,23 @@ TEST_F(Wing, SeesAPlayerInTheOpenButNotBehindTheShutDoor) {
     ASSERT_TRUE(room.runUntil([&] { return !room.view(0).owner.empty(); }, 1.0)) << room.describe();
     EXPECT_EQ(room.view(0).owner, room.sides[0].mg->playerName);
     EXPECT_EQ(here([&] { return enemy().targetPlayer.get(); }), room.sides[0].mg->jugador.get());
+    // The hunt has its music, which stops once the enemy is at rest again.
+    ChaseSound* music = part<ChaseSound>("/ChaseMusic");
+    ASSERT_TRUE(music);
+    EXPECT_EQ(music->isPlaySound, GetParam().chaseMusic);
+    room.placePlayer(0, kInTheCell);
+    holdIdle();
+    EXPECT_FALSE(music->isPlaySound);
 }
 
-TEST_F(Wing, GoesToWhereAThrownBottleBreaksThenRestsAgain) {
+TEST_P(Wing, GoesToWhereAThrownBottleBreaksThenRestsAgain) {
     holdIdle();
     // Dropped over the bed's foot, it breaks there; the enemy walks to the floor under it.
     here([&] { return copyTemplate("items/bottle_thrown", {3.4f, 1.4f, 3.0f}, kIdentity); });
     ASSERT_TRUE(room.runUntil([&] { return state() == "listen"; }, 3)) << room.describe();
     const Vec3 heard = here([&] { return enemy().targetPosition(); });
     EXPECT_NEAR(heard.y, 0.0f, 0.2f) << "the heard point is on the floor";
-    ASSERT_TRUE(
-        room.runUntil([&] { return room.sides[0].get<Listen>("/Stalker/States/Listen")->endReach; }, 15))
+    ASSERT_TRUE(room.runUntil([&] { return part<Listen>("/States/Listen")->endReach; }, 15))
         << room.describe();
     EXPECT_LT(glm::distance(room.view(0).position, heard), 1.6f);
     // It looks around for six seconds from its arrival, then rests.
@@ -131,10 +173,12 @@ TEST_F(Wing, GoesToWhereAThrownBottleBreaksThenRestsAgain) {
     ASSERT_TRUE(room.runUntil([&] { return state() == "idle"; }, 1.5)) << room.describe();
 }
 
-TEST_F(Wing, ASecondNoiseWhileListeningStartsTheWalkAgainAndTheSightIsGivenBack) {
+TEST_P(Wing, ASecondNoiseWhileListeningStartsTheWalkAgainAndTheSightIsGivenBack) {
     holdIdle();
-    auto* eyes = room.sides[0].get<Vision>("/Stalker");
+    auto* eyes = part<Vision>("");
     const float normal = eyes->Distance;
+    const float widened = part<Listen>("/States/Listen")->MaxRangeVision;
+    ASSERT_NE(widened, normal);
     auto noiseAt = [&](Vec3 p) {
         here([&] {
             Object& n = enemy().scene().create("Noise");
@@ -146,30 +190,31 @@ TEST_F(Wing, ASecondNoiseWhileListeningStartsTheWalkAgainAndTheSightIsGivenBack)
     };
     noiseAt({4.0f, 0.5f, 3.0f});
     ASSERT_TRUE(room.runUntil([&] { return state() == "listen"; }, 1)) << room.describe();
-    EXPECT_EQ(eyes->Distance, 9.0f);
+    EXPECT_EQ(eyes->Distance, widened);
     room.run(0.3);
     noiseAt({3.6f, 0.5f, 1.0f});
     room.run(0.2);
     EXPECT_EQ(state(), "listen");
     EXPECT_NEAR(here([&] { return enemy().targetPosition().x; }), 3.6f, 0.3f) << "walks to the second noise";
-    EXPECT_EQ(eyes->Distance, 9.0f);
+    EXPECT_EQ(eyes->Distance, widened);
     // Back at rest the sight is what it was before either noise.
     ASSERT_TRUE(room.runUntil([&] { return state() == "idle"; }, 20)) << room.describe();
     EXPECT_EQ(eyes->Distance, normal);
 }
 
-TEST_F(Wing, HearsAShotWithinEightUnitsOnly) {
+TEST_P(Wing, HearsAShotWithinItsRangeOnly) {
     holdIdle();
     here([&] { // sight would find the shooter once the listen widens it
         ManageEvent::eventos()->BlindEnemy.raise(true);
         return 0;
     });
     const Vec3 at = here([&] { return enemy().transform().position(); });
+    const float range = part<CanListen>("")->MaxRange;
     struct Case {
         float distance;
         bool heard;
     };
-    for (Case c : {Case{8.1f, false}, Case{7.9f, true}}) {
+    for (Case c : {Case{range + 0.1f, false}, Case{range - 0.1f, true}}) {
         // The shooter stands in the hall west of the bedroom; a shot is announced at the shooter.
         const Vec3 shooter{at.x - c.distance, 0.05f, at.z};
         room.placePlayer(0, shooter);
@@ -187,7 +232,7 @@ TEST_F(Wing, HearsAShotWithinEightUnitsOnly) {
     }
 }
 
-TEST_F(Wing, UnreadableOrUnknownStateRequestsAreLoggedAndTheEnemyGoesOn) {
+TEST_P(Wing, UnreadableOrUnknownStateRequestsAreLoggedAndTheEnemyGoesOn) {
     holdIdle();
     const int errorsBefore = log::count(log::Level::Error) + log::count(log::Level::Warning);
     here([&] {
@@ -213,7 +258,7 @@ TEST_F(Wing, UnreadableOrUnknownStateRequestsAreLoggedAndTheEnemyGoesOn) {
         << room.describe();
 }
 
-TEST_F(Wing, BlindWhileThePlayerHidesAndSeesAgainAfter) {
+TEST_P(Wing, BlindWhileThePlayerHidesAndSeesAgainAfter) {
     holdIdle();
     here([&] {
         ManageEvent::eventos()->BlindEnemy.raise(true);
@@ -253,14 +298,14 @@ TEST(Waypoints, PicksTheAvailableOnesInTurnAndAnIdMakesOneAvailableAgain) {
     EXPECT_EQ(none.GetWaypoint(false), nullptr);
 }
 
-TEST_F(Wing, OnlyTheChosenEnemyKindIsShown) {
+TEST_P(Wing, OnlyTheChosenEnemyKindIsShown) {
     here([&] {
         Scene& scene = enemy().scene();
         Object& a = scene.create("KindZero");
         Object& b = scene.create("KindOne");
         a.setActive(false);
         b.setActive(false);
-        ManageAI& ai = *room.sides[0].get<ManageAI>("/Game");
+        ManageAI& ai = *room.sides[0].get<ManageAI>("/Enemies");
         ai.enemies = {{0, {Ref<Object>(a)}}, {1, {Ref<Object>(b), Ref<Object>()}}};
         struct Case {
             int chosen;
@@ -275,6 +320,10 @@ TEST_F(Wing, OnlyTheChosenEnemyKindIsShown) {
         return 0;
     });
 }
+
+INSTANTIATE_TEST_SUITE_P(Enemies, Wing,
+                         ::testing::Values(Kind{0, "Spirit", {1, 2}, true}, Kind{1, "Grelvina", {1}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace qf::test

@@ -1,4 +1,4 @@
-// One enemy in the haunted wing on three devices in one room: who decides for it, who it hunts,
+// Each enemy in the haunted wing on three devices in one room: who decides for it, who it hunts,
 // and that every device ends with the same decisions however the messages travel.
 
 #include "engine/physics/physics_components.hpp"
@@ -18,14 +18,22 @@ namespace {
 
 constexpr Vec3 kInTheCell{-9.5f, 0.05f, 2.0f};
 
-struct WingOnline : ::testing::Test {
-    EnemyRoom room;
+struct WingOnline : ::testing::TestWithParam<int> {
+    EnemyRoom room{GetParam()};
     void SetUp() override {
         ASSERT_TRUE(room.startOnline({"ana", "ben", "cai"})) << room.content.error;
-        for (size_t i = 0; i < room.sides.size(); ++i)
+        for (size_t i = 0; i < room.sides.size(); ++i) {
             room.placePlayer(i, kInTheCell + Vec3(0.6f * static_cast<float>(i), 0, 0));
+            // Every kind starts from the bedroom, so that each test meets it at the same place.
+            room.on(i, [&](Side&) {
+                room.enemy(i).transform().setPosition({2.5f, 0, 1.6f});
+                return 0;
+            });
+        }
         room.run(0.5);
     }
+    /// The id of the landing among the kind's waypoints: a patrol from the bedroom walks there.
+    int landing() const { return GetParam() == 0 ? 2 : 1; }
     /// Holds the enemy idle for ever at the bedroom's middle, on every device.
     void holdIdleInTheBedroom() {
         for (size_t i = 0; i < room.sides.size(); ++i)
@@ -41,7 +49,7 @@ struct WingOnline : ::testing::Test {
 
 // What an enemy's sight meets on each device: the player's own walking capsule, tagged as the
 // one to hunt, and of each other player a trigger capsule of the same shape, tagged as a copy.
-TEST_F(WingOnline, EachDeviceMeetsItsOwnPlayersCapsuleAndATriggerOfEachCopy) {
+TEST_P(WingOnline, EachDeviceMeetsItsOwnPlayersCapsuleAndATriggerOfEachCopy) {
     for (size_t i = 0; i < room.sides.size(); ++i)
         room.on(i, [&](Side& s) {
             Object* me = s.mg->jugador.get();
@@ -74,7 +82,7 @@ TEST_F(WingOnline, EachDeviceMeetsItsOwnPlayersCapsuleAndATriggerOfEachCopy) {
         });
 }
 
-TEST_F(WingOnline, EveryDeviceStartsItsOwnCopyAndTheMasterDecides) {
+TEST_P(WingOnline, EveryDeviceStartsItsOwnCopyAndTheMasterDecides) {
     EXPECT_TRUE(room.agree()) << room.describe();
     EXPECT_EQ(room.controller(), 0u);
     for (size_t i = 1; i < room.sides.size(); ++i)
@@ -82,27 +90,29 @@ TEST_F(WingOnline, EveryDeviceStartsItsOwnCopyAndTheMasterDecides) {
     // A device that does not decide parks its copy until the decision arrives, and sends nothing.
     room.on(1, [&](Side&) {
         AIController& e = room.enemy(1);
-        e.SetState(Values{e.StateId("patrol"), 2}, false, false);
+        e.SetState(Values{e.StateId("patrol"), landing()}, false, false);
         return 0;
     });
     EXPECT_EQ(room.view(1).state, "wait");
     room.run(1.0);
     EXPECT_EQ(room.view(1).state, "wait");
     EXPECT_NE(room.view(0).state, "wait");
-    room.request(Values{room.on(0, [&](Side&) { return room.enemy(0).StateId("patrol"); }), 2});
+    room.request(Values{room.on(0, [&](Side&) { return room.enemy(0).StateId("patrol"); }), landing()});
     EXPECT_TRUE(room.runUntil([&] { return room.agree() && room.view(1).state == "patrol"; }, 3))
         << room.describe();
 }
 
-TEST_F(WingOnline, EveryCopyKicksItsOwnDoorAndJumpsTheCrateOnItsWayUpTheStairs) {
+TEST_P(WingOnline, EveryCopyKicksItsOwnDoorAndJumpsTheCrateOnItsWayUpTheStairs) {
     std::vector<bool> kicked(room.sides.size(), false), jumped(room.sides.size(), false);
     const bool landed = room.runUntil(
         [&] {
             bool all = true;
             for (size_t i = 0; i < room.sides.size(); ++i) {
                 const Side& s = room.sides[i];
-                kicked[i] = kicked[i] || s.get<DoorObstacle>("/Stalker/Handlers/Door")->isInteracting;
-                jumped[i] = jumped[i] || s.get<JumpObstacle>("/Stalker/Handlers/Jump")->isInteracting;
+                kicked[i] =
+                    kicked[i] || s.get<DoorObstacle>(room.enemyPath() + "/Handlers/Door")->isInteracting;
+                jumped[i] =
+                    jumped[i] || s.get<JumpObstacle>(room.enemyPath() + "/Handlers/Jump")->isInteracting;
                 const Vec3 p = room.view(i).position;
                 all = all && p.x > 11.5f && p.y > 0.5f;
             }
@@ -118,7 +128,7 @@ TEST_F(WingOnline, EveryCopyKicksItsOwnDoorAndJumpsTheCrateOnItsWayUpTheStairs) 
     EXPECT_TRUE(room.runUntil([&] { return room.agree(); }, 3)) << room.describe();
 }
 
-TEST_F(WingOnline, TwoDevicesSeeItAtOnceAndTheFirstClaimWins) {
+TEST_P(WingOnline, TwoDevicesSeeItAtOnceAndTheFirstClaimWins) {
     holdIdleInTheBedroom();
     room.placePlayer(0, {3.2f, 0.05f, 1.5f});
     room.placePlayer(1, {3.2f, 0.05f, 2.6f});
@@ -140,7 +150,7 @@ TEST_F(WingOnline, TwoDevicesSeeItAtOnceAndTheFirstClaimWins) {
     EXPECT_EQ(room.on(2, [&](Side& s) { return room.enemy(2).targetPlayer.get() == s.copyOf(owner); }), true);
 }
 
-TEST_F(WingOnline, TheHuntedPlayerLeavingFreesItAndTheMasterSendsItToRest) {
+TEST_P(WingOnline, TheHuntedPlayerLeavingFreesItAndTheMasterSendsItToRest) {
     holdIdleInTheBedroom();
     room.placePlayer(1, {3.2f, 0.05f, 1.5f});
     ASSERT_TRUE(room.runUntil([&] { return room.view(0).owner == "ben" && room.agree(); }, 5))
@@ -152,7 +162,7 @@ TEST_F(WingOnline, TheHuntedPlayerLeavingFreesItAndTheMasterSendsItToRest) {
     EXPECT_EQ(room.controller(), 0u);
 }
 
-TEST_F(WingOnline, StateChangesAndClaimsLaterThanTheLagLimitsStillAgree) {
+TEST_P(WingOnline, StateChangesAndClaimsLaterThanTheLagLimitsStillAgree) {
     holdIdleInTheBedroom();
     // The listen walk, the patrol and a claim, each reaching one device seconds after the others.
     const int listen = room.on(0, [&](Side&) { return room.enemy(0).StateId("listen"); });
@@ -161,7 +171,7 @@ TEST_F(WingOnline, StateChangesAndClaimsLaterThanTheLagLimitsStillAgree) {
         room.delayLink(2, delay);
         room.request(Values{listen, Vec3(3.5f, 0, 2.5f), 6.0f, true}, true);
         room.run(0.1);
-        room.request(Values{patrol, 2});
+        room.request(Values{patrol, landing()});
         EXPECT_TRUE(room.runUntil([&] { return room.agree() && room.view(2).state == "patrol"; }, delay + 5))
             << delay << ": " << room.describe();
     }
@@ -171,12 +181,12 @@ TEST_F(WingOnline, StateChangesAndClaimsLaterThanTheLagLimitsStillAgree) {
     EXPECT_EQ(room.view(1).owner, "cai");
 }
 
-TEST_F(WingOnline, TheMasterLeavingWhileACopyWaitsSetsItGoingAgain) {
+TEST_P(WingOnline, TheMasterLeavingWhileACopyWaitsSetsItGoingAgain) {
     holdIdleInTheBedroom();
     // Ben's copy decided on its own and waits for the master's word, which will never come.
     room.on(1, [&](Side&) {
         AIController& e = room.enemy(1);
-        e.SetState(Values{e.StateId("patrol"), 2}, false, false);
+        e.SetState(Values{e.StateId("patrol"), landing()}, false, false);
         return 0;
     });
     ASSERT_EQ(room.view(1).state, "wait");
@@ -185,6 +195,9 @@ TEST_F(WingOnline, TheMasterLeavingWhileACopyWaitsSetsItGoingAgain) {
         << room.describe();
     EXPECT_EQ(room.controller(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Enemies, WingOnline, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param == 0 ? "Spirit" : "Grelvina"; });
 
 } // namespace
 } // namespace qf::test

@@ -5,19 +5,43 @@
 #include "engine/scene/transform.hpp"
 #include "game/ai/ai_states.hpp"
 #include "game/ai/enemy_ai.hpp"
+#include "game/ai/enemy_model.hpp"
 #include "game/core/manage_game.hpp"
 
 #include <fmt/format.h>
 
 namespace qf::test {
 
-EnemyRoom::EnemyRoom(net::LinkProfile link)
-    : Hideouts(link) {
+EnemyRoom::EnemyRoom(int kind, net::LinkProfile link)
+    : Hideouts(link)
+    , kind_(kind) {
     content.scene = "Haunt";
+    content.enemyKind = kind;
+}
+
+bool EnemyRoom::startOffline() {
+    if (!Hideouts::startOffline()) return false;
+    // The test device keeps no stored settings, so the run starts with kind 0: choose again as a
+    // player's stored choice would have, and let the level wake the chosen one.
+    return on(0, [&](Side& s) {
+        ManageAI* ai = s.get<ManageAI>("/Enemies");
+        if (!ai) return false;
+        s.mg->EnemigoID = kind_;
+        // Only the others are put away: an enemy put away and woken again would not start over.
+        for (const CustomizeEnemy& e : ai->enemies)
+            if (e.idEnemy != kind_) e.SetActive(false);
+        ai->SetActiveEnemy();
+        Object* chosen = s.find(enemyPath());
+        return chosen && chosen->activeInHierarchy();
+    });
+}
+
+std::string EnemyRoom::enemyPath() const {
+    return kind_ == 0 ? "/Spirit" : "/Grelvina";
 }
 
 AIController& EnemyRoom::enemy(size_t side) {
-    return *sides[side].get<AIController>("/Stalker");
+    return *sides[side].get<AIController>(enemyPath());
 }
 
 EnemyView EnemyRoom::view(size_t side) {

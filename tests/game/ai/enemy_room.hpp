@@ -1,8 +1,8 @@
 #pragma once
-// The haunted wing with its enemy, from the real content and baked assets, on one offline device
-// or on several devices in one room through the real server on the simulated network: the real
-// physics, navigation mesh and animators. The room fixture of the hiding places, played in the
-// wing, with what the enemy tests ask of it.
+// The haunted wing with the enemy the match chose (0 the drowned girl, 1 the old woman), from the
+// real content and baked assets, on one offline device or on several devices in one room through
+// the real server on the simulated network: the real physics, navigation mesh and animators. The
+// room fixture of the hiding places, played in the wing, with what the enemy tests ask of it.
 
 #include "game/world/hideouts.hpp"
 
@@ -26,7 +26,12 @@ struct EnemyView {
 
 class EnemyRoom : public Hideouts {
 public:
-    explicit EnemyRoom(net::LinkProfile link = net::LinkProfile::perfect());
+    explicit EnemyRoom(int kind = 0, net::LinkProfile link = net::LinkProfile::perfect());
+    /// One offline device, whose player chose this room's enemy kind.
+    bool startOffline();
+
+    /// The scene path of the chosen enemy.
+    std::string enemyPath() const;
 
     /// The enemy on that device.
     AIController& enemy(size_t side);
@@ -40,6 +45,9 @@ public:
     void request(const Values& parametros, bool forceEnter = false);
     /// The device that controls the enemy now.
     size_t controller();
+
+private:
+    int kind_;
 };
 
 } // namespace test

@@ -31,7 +31,7 @@ constexpr std::array<Vec3, 7> kHaunts{{{-9.5f, 0.05f, 2.0f},
                                        {13.0f, 0.65f, 1.6f}}};
 
 TEST(EnemySoak, HalfAnHourOnABadNetworkNeverStuckNorOffTheMesh) {
-    EnemyRoom room(net::LinkProfile::bad());
+    EnemyRoom room(0, net::LinkProfile::bad());
     ASSERT_TRUE(room.startOnline({"ana", "ben", "cai"})) << room.content.error;
     Random wander(11);
     constexpr double kMinutes = 30, kStep = 0.5, kLongest = 120;
@@ -55,7 +55,7 @@ TEST(EnemySoak, HalfAnHourOnABadNetworkNeverStuckNorOffTheMesh) {
             });
         if (tick % 240 == 120) // and now and then one that hits
             room.on(who, [&](Side& s) {
-                s.get<HitDamageEnemy>("/Stalker/Hit")->HitDamage(60);
+                s.get<HitDamageEnemy>(room.enemyPath() + "/HitChest")->HitDamage(60);
                 return 0;
             });
         room.run(kStep);

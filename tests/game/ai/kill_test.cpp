@@ -14,6 +14,7 @@
 #include "game/core/show_dialog.hpp"
 #include "game/player/avatar_mover.hpp"
 #include "game/player/controlador.hpp"
+#include "game/player/hand_ik.hpp"
 #include "game/player/inventory.hpp"
 #include "game/player/player_health.hpp"
 #include "game/player/touch_buttons.hpp"
@@ -22,6 +23,8 @@
 #include "support/log_capture.hpp"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace qf::test {
 namespace {
@@ -74,6 +77,45 @@ TEST(EnemyKill, EachKillPlaysOnTheVictimWhoRevivesAndPlaysOn) {
             // Playing on: the enemy, which saw nothing while the player was dead, finds them again.
             EXPECT_TRUE(room.runUntilState("attack", 10, me.nickname));
         }
+}
+
+// The victim sees the kill through their own eyes: the view hangs on the head of their body and
+// goes down with it, and comes back to its normal place at the revive.
+TEST(EnemyKill, TheVictimsViewFollowsTheirHeadThroughTheKill) {
+    EnemyHideouts room;
+    ASSERT_TRUE(room.start({}, {.kills = {1}})) << room.content.error;
+    room.placePlayer(0, {2.6f, 0.05f, 0.8f}, 90);
+    Side& me = room.sides[0];
+    playerHealth* ph = me.mg->ph.get();
+    ASSERT_TRUE(room.runUntil([&] { return ph->muerto; }, 30)) << room.enemy(0).state();
+    Transform& view = me.mg->MainCamara->transform();
+    Transform& body = me.mg->jugador->transform();
+    Transform* head = findBelow(body, "head", body);
+    ASSERT_TRUE(head);
+    const auto underHead = [&] {
+        for (Transform* t = view.parent(); t; t = t->parent())
+            if (t == head) return true;
+        return false;
+    };
+    float lowest = view.position().y - body.position().y, farthest = 0;
+    bool alwaysUnderHead = true;
+    room.runUntil(
+        [&] {
+            room.on(0, [&](Side&) {
+                alwaysUnderHead = alwaysUnderHead && underHead();
+                lowest = std::min(lowest, view.position().y - body.position().y);
+                farthest = std::max(farthest, glm::distance(view.position(), head->position()));
+            });
+            return !room.enemy(0).kills->isKillingPlayer;
+        },
+        12);
+    EXPECT_TRUE(alwaysUnderHead);
+    EXPECT_LT(farthest, 0.3f) << "the view left the head";
+    EXPECT_LT(lowest, 1.2f) << "the view stayed up while the body went down";
+    room.on(0, [&](Side&) { ph->CheckRevive(); });
+    ASSERT_TRUE(room.runUntil([&] { return !ph->muerto; }, 12));
+    EXPECT_FALSE(underHead());
+    EXPECT_NEAR(view.position().y - body.position().y, 1.62f, 0.1f);
 }
 
 TEST(EnemyKill, OnlineTheVictimLosesItsControlsUntilTheReviveAndTheOthersKeepTheirs) {

@@ -1,7 +1,8 @@
 // A character's sound packs: no clip twice in a row, the wait between plays, the volume
-// multiplier and its fade, and a switched-off player.
+// multiplier and its fade, a switched-off player, and steps that sound of the floor underfoot.
 
 #include "engine/audio/audio_source.hpp"
+#include "engine/physics/physics_components.hpp"
 #include "engine/scene/object.hpp"
 #include "engine/scene/transform.hpp"
 #include "game/ai/sound_pack.hpp"
@@ -136,6 +137,44 @@ TEST_F(Packs, ASwitchedOffPlayerAndAnUnknownPackPlayNothing) {
     off.StartEnable = false;
     quiet.setActive(true);
     EXPECT_FALSE(off.enabled());
+}
+
+TEST_F(Packs, StepsSoundOfTheFloorUnderfootAndOfTheirOwnElsewhere) {
+    ClipRef tile = clip("tile"), tile2 = clip("tile2"), carpet = clip("carpet");
+    RandomSoundNpc steps;
+    steps.idPackSound = "step";
+    steps.sounds = {a};
+    steps.surfaces = {{"tile", {"tile"}, {tile, tile2}}, {"carpet", {"carpet", "rug"}, {carpet}}};
+    voice.randomSound.push_back(steps);
+    // Three floors side by side on the ground's layer, and one tagged tile on another layer.
+    auto floor = [&](const char* tag, float x, int layer) {
+        Object& f = d.scene().create(tag, nullptr, false);
+        f.setTag(tag);
+        f.setLayer(layer);
+        f.transform().setPosition({x, -0.05f, 0});
+        f.add<BoxCollider>().size = Vec3(1.8f, 0.1f, 1.8f);
+        f.setActive(true);
+    };
+    floor("tile", 0, 0);
+    floor("rug", 2, 0);
+    floor("stone", 4, 0);
+    floor("tile", 6, 5);
+    d.frames(1);
+    struct Case {
+        Vec3 feet;
+        std::vector<ClipRef> heard;
+    };
+    for (const Case& c : {Case{{0, 0, 0}, {tile, tile2}}, Case{{2, -0.02f, 0}, {carpet}},
+                          Case{{4, 0, 0}, {a}}, Case{{6, 0, 0}, {a}}, Case{{0, 3, 0}, {a}}}) {
+        body.transform().setPosition(c.feet);
+        for (int i = 0; i < 4; ++i) {
+            voice.PlaySoundNpc("step");
+            ASSERT_TRUE(played());
+            EXPECT_NE(std::find(c.heard.begin(), c.heard.end(), played()->clip), c.heard.end())
+                << c.feet.x << ", " << c.feet.y << ": " << played()->clip->name();
+            EXPECT_LT(glm::distance(played()->transform().position(), c.feet), 0.01f);
+        }
+    }
 }
 
 } // namespace

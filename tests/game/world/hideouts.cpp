@@ -103,7 +103,7 @@ bool Hideouts::startOnline(const std::vector<std::string>& names) {
         p.client->useContent(*content.library);
         if (!world_->connect(p)) return fail(names[i] + " did not connect");
         if (i == 0)
-            p.client->createRoom("hideouts", {4, true, {{"G", 0}, {"R", 0}, {"E", 0}}});
+            p.client->createRoom("hideouts", {4, true, {{"G", 0}, {"R", 0}, {"E", content.enemyKind}}});
         else
             p.client->joinRoom("hideouts");
         if (!world_->runUntil([&] { return p.client->inRoom() && p.client->localPlayer(); }, 20))

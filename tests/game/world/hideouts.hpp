@@ -50,6 +50,7 @@ struct HideoutsContent {
     bool opened = false;
     std::string error;
     std::string scene = "Hideouts"; // the room that `build` builds
+    int enemyKind = 0;              // the room's enemy kind ("E") when `startOnline` makes the room
     /// Builds the proving room on the device; online, the device must be in a room already.
     bool build(Device& device, bool online);
 };
