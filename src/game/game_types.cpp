@@ -102,7 +102,6 @@
 #include "game/world/rewarded_hint.hpp"
 #include "game/world/simple_acts.hpp"
 #include "game/world/trader.hpp"
-#include "game/world/trader_stand_in.hpp"
 #include "game/world/wake_up.hpp"
 #include "game/world/weapon_bench.hpp"
 #include "services/rooms/rooms_types.hpp"
@@ -314,7 +313,6 @@ void registerWorldTypes(TypeRegistry& r) {
     r.add<PushTrackEnd>("PushTrackEnd");
     r.add<BuildWeapon, PickupObj>("BuildWeapon");
     r.add<Talking, SharedInteractable>("Talking");
-    r.add<TraderStandIn>("TraderStandIn");
     r.add<wakeup, PickupObj>("wakeup");
     r.add<scape, PickupObj>("scape");
     r.add<Resistir, PickupObj>("Resistir");
