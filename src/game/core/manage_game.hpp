@@ -84,6 +84,9 @@ public:
     int startGame = 0;
     int EnemigoID = 0;
     int ColorTrain = 0;
+    /// What an avatar's stream sends as its position when it streams a local one; nothing in the
+    /// game sets it, so a scene that streams local positions sends what a script put here.
+    Vec3 localPosForClone{0};
 
     /// Single player: the local avatar whatever the name. Online: the first registered live avatar
     /// whose owner has that nickname, else none.

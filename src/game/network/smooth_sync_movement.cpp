@@ -38,7 +38,9 @@ void SmoothSyncMovement::writeState(net::Args& out) {
     out.push_back(rpc::toArg(f(horizontal)));
     out.push_back(rpc::toArg(f(vertical)));
     out.push_back(rpc::toArg(f(correr)));
-    out.push_back(rpc::toArg(localPos ? transform().localPosition() : transform().position()));
+    ManageGame* mg = ManageGame::mg();
+    out.push_back(rpc::toArg(localPos ? (mg ? mg->localPosForClone : transform().localPosition())
+                                      : transform().position()));
     out.push_back(rpc::toArg(transform().eulerAngles().y));
 }
 

@@ -249,6 +249,20 @@ TEST_F(GroundRoom, AStreamRecordThatIsNotFiniteIsDroppedAndALeaverBreaksNoStep) 
     EXPECT_TRUE(std::isfinite(mgs[1]->jugador->transform().position().x));
 }
 
+TEST_F(GroundRoom, AStreamOfLocalPositionsSendsWhatTheManagerHoldsForIt) {
+    Object* copy = anasCopy();
+    ASSERT_NE(copy, nullptr);
+    for (size_t i : {0u, 1u}) {
+        DeviceScope scope(*peers[i]->device);
+        Object& avatar = i == 0 ? ana() : *copy;
+        avatar.get<SmoothSyncMovement>()->localPos = true;
+    }
+    const Vec3 there(1.5f, 0, 2.5f);
+    mgs[0]->localPosForClone = there;
+    world.run(2);
+    EXPECT_LT(flat(copy->transform().localPosition(), there), 0.05f) << "the manager's place, not Ana's own";
+}
+
 bool onArms(AnimatorComponent& a, std::string_view state) {
     return a.currentState(1).is(state) || a.nextState(1).is(state);
 }
