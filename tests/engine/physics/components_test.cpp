@@ -46,25 +46,6 @@ TEST_F(PhysicsScene, DynamicBodyFallsAndRestsOnTheFloorAndTellsBothSides) {
     EXPECT_LT(floorProbe.lastNormal.y, -0.9f);
 }
 
-TEST_F(PhysicsScene, ATriggerSeesAWalkingCharacterComeAndGoThoughNoContactReachesIt) {
-    box("Floor", {0, -0.5f, 0}, {20, 1, 20});
-    Object& zone = box("Zone", {0, 1, 3}, {2, 2, 1});
-    zone.get<BoxCollider>()->setTrigger(true);
-    ContactProbe& zoneProbe = zone.add<ContactProbe>();
-    Object& walker = d.scene().create("Walker");
-    walker.transform().setPosition({0, 0.02f, 0});
-    CharacterMovement& body = walker.add<CharacterMovement>();
-    ContactProbe& walkerProbe = walker.add<ContactProbe>();
-    for (int i = 0; i < 150; ++i) {
-        body.moveDirection = Vec3(0, 0, 0.04f);
-        d.run(0.02f);
-    }
-    EXPECT_GT(walker.transform().position().z, 4.5f) << "the trigger stopped it";
-    EXPECT_EQ(zoneProbe.triggerEnters, 1);
-    EXPECT_EQ(zoneProbe.triggerExits, 1);
-    EXPECT_EQ(walkerProbe.enters, 0) << "the floor reported a contact to the character";
-}
-
 TEST_F(PhysicsScene, QueriesSeeTransformsMovedEarlierInTheFrame) {
     Object& wall = box("Wall", {0, 0, 5}, {4, 4, 0.2f});
     auto hit = physics().raycast({0, 0, 0}, axis::forward, 10);
@@ -185,13 +166,17 @@ TEST_F(PhysicsScene, TheWalkingCapsuleAnswersQueriesButNotFromInside) {
     EXPECT_FALSE(physics().raycast({3, 1, -5}, axis::forward, 10, LayerMask::of({9})));
     cm.setEnabled(true);
 
-    // Walking through a trigger volume tells it nothing.
+    // Walking through a trigger volume: the volume sees the capsule come and go, and the capsule
+    // gets no contact from the floor it walks on.
+    ContactProbe& playerProbe = player.add<ContactProbe>();
     for (int i = 0; i < 100; ++i) {
         cm.moveDirection = Vec3(3, 0, 0) * Time::kPhysicsStep;
         d.frames(1, Time::kPhysicsStep);
     }
-    EXPECT_GT(player.transform().position().x, 7.5f);
-    EXPECT_EQ(zoneProbe.triggerEnters, 0);
+    EXPECT_GT(player.transform().position().x, 7.5f) << "the volume stopped it";
+    EXPECT_EQ(zoneProbe.triggerEnters, 1);
+    EXPECT_EQ(zoneProbe.triggerExits, 1);
+    EXPECT_EQ(playerProbe.enters, 0);
 }
 
 } // namespace
