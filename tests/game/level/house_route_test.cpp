@@ -216,6 +216,26 @@ TEST_P(Route, EveryItemAndSpotStandsWithinReachOfTheWalkFromTheHooks) {
     });
 }
 
+// Items are bodies that fall: laid on the floors and the furniture, each stays where it lies.
+TEST_P(Route, EveryItemStaysWhereItWasLaid) {
+    h.run(0.5);
+    std::vector<std::pair<std::string, Vec3>> laid;
+    on([&](Side& s) {
+        for (const char* path : kItems)
+            if (Object* o = s.find(path)) laid.emplace_back(path, o->transform().position());
+    });
+    ASSERT_GT(laid.size(), 20u);
+    h.run(4);
+    on([&](Side& s) {
+        for (const auto& [path, at] : laid) {
+            const Vec3 now = s.find(path)->transform().position();
+            EXPECT_LT(glm::length(now - at), 0.25f)
+                << path << " went from "
+                << fmt::format("{} {} {} to {} {} {}", at.x, at.y, at.z, now.x, now.y, now.z);
+        }
+    });
+}
+
 TEST_P(Route, TheMissionsMoveOnStepByStepFromTheHooksToTheGate) {
     ASSERT_NO_FATAL_FAILURE(wakeUp());
     EXPECT_TRUE(complete("wake"));
