@@ -78,6 +78,47 @@ private:
     std::set<std::string> told_;
 };
 
+/// Walks a crouching player's body along a crawl's points with the game's own character physics.
+/// Returns the index of the point it could not get to, or 0 when it got through.
+size_t crawl(Scene& scene, const ReachCheck& check, const std::vector<Vec3>& points) {
+    constexpr float kStep = 0.02f, kSpeed = 1.0f;
+    Object& crawler = scene.create("ReachCrawler");
+    crawler.transform().setPosition(points.front() + Vec3(0, 0.02f, 0));
+    auto& body = crawler.add<CharacterMovement>();
+    body.radius = check.crawlRadius;
+    body.height = body.crouchHeight = check.crawlHeight;
+    body.center = Vec3(0, check.crawlHeight / 2, 0);
+    body.stepOffset = check.crawlStep;
+    body.warpToTransform();
+    size_t stuck = 0;
+    for (size_t next = 1; next < points.size() && !stuck; ++next) {
+        float best = INFINITY, lastBest = INFINITY;
+        for (int i = 0;; ++i) {
+            const Vec3 to = points[next] - crawler.transform().position();
+            const Vec2 flat(to.x, to.z);
+            const float left = glm::length(flat);
+            if (left < 0.15f) {
+                if (std::abs(to.y) > 0.5f) stuck = next;
+                break;
+            }
+            best = std::min(best, left);
+            // No headway for a second, or far too long: the body is caught on something.
+            if (i % 50 == 49) {
+                if (lastBest - best < 0.05f || i > 50 * 60) {
+                    stuck = next;
+                    break;
+                }
+                lastBest = best;
+            }
+            const Vec2 step = flat / left * std::min(left, kSpeed * kStep);
+            body.moveDirection = Vec3(step.x, 0, step.y);
+            body.step(kStep);
+        }
+    }
+    scene.destroyNow(crawler);
+    return stuck;
+}
+
 bool movedBy(const Object& o, const std::vector<RandomPos*>& placed) {
     for (const RandomPos* r : placed)
         if (&r->object() == &o || o.transform().isChildOf(r->transform())) return true;
@@ -112,6 +153,31 @@ void checkScene(Scene& scene, const SceneBuilder& builder, std::vector<std::stri
     const std::vector<Hideplace*> hidePlaces = all<Hideplace>(objects);
 
     SceneReach reach(scene, builder, check, errors);
+    for (const ReachCheck* c : checks)
+        for (const CrawlWay& way : c->crawls) {
+            std::vector<Vec3> points;
+            for (const Ref<Object>& p : way.points)
+                if (p) points.push_back(p->transform().position());
+            if (points.size() < 2 || points.size() != way.points.size()) {
+                errors.push_back(fmt::format("{}: a crawl needs two points or more, each an object",
+                                             builder.whereOf(c->object())));
+                continue;
+            }
+            const Object& first = *way.points.front();
+            if (const size_t stuck = crawl(scene, check, points))
+                errors.push_back(fmt::format("{}: a crouching player cannot get from {} to {}",
+                                             builder.whereOf(*way.points[stuck]),
+                                             way.points[stuck - 1]->path(), way.points[stuck]->path()));
+            for (Object* s : starts)
+                if (!reach.walks(s->transform().position(), points.back(), check.enemyReach))
+                    errors.push_back(fmt::format("{}: the crawl from {} comes out where {} cannot walk to",
+                                                 builder.whereOf(*way.points.back()), first.path(),
+                                                 s->path()));
+            for (size_t i = 1; i + 1 < points.size(); ++i)
+                if (navigationOf(scene).mesh().samplePosition(points[i], 0.5f).found)
+                    errors.push_back(fmt::format("{}: an enemy could walk into the crawl at {}",
+                                                 builder.whereOf(*way.points[i]), way.points[i]->path()));
+        }
     for (int variant = 0; variant < std::max(1, check.variants); ++variant) {
         for (RandomPos* r : placed) {
             if (r->pos.empty()) continue;

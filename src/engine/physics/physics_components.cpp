@@ -98,8 +98,10 @@ void PhysicsSystem::physicsStep(float dt) {
 void PhysicsSystem::dispatch(const ContactEvent& e) {
     Collider* a = colliderOf(e.userDataA);
     Collider* b = colliderOf(e.userDataB);
-    // A walking character meets the world through its own sweeps, not through contact reports.
-    if (!a || !b || dynamic_cast<CharacterMovement*>(a) || dynamic_cast<CharacterMovement*>(b)) return;
+    // A walking character meets the world through its own sweeps, not through contact reports;
+    // trigger volumes still see it come and go.
+    if (!a || !b) return;
+    if (!e.trigger && (dynamic_cast<CharacterMovement*>(a) || dynamic_cast<CharacterMovement*>(b))) return;
     auto receivers = [](Collider* c) {
         std::vector<Object*> objs{&c->object()};
         if (Rigidbody* rb = c->attachedRigidbody(); rb && &rb->object() != &c->object())

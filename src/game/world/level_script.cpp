@@ -7,6 +7,7 @@
 #include "engine/render/renderer.hpp"
 #include "engine/scene/object.hpp"
 #include "engine/scene/schema.hpp"
+#include "engine/scene/transform.hpp"
 #include "engine/ui/text.hpp"
 #include "game/core/eventos.hpp"
 #include "game/core/localized.hpp"
@@ -84,13 +85,33 @@ void SceneControl::describe(Record<SceneControl>& r) {
     r.field("id", &SceneControl::id);
     r.field("meshes", &SceneControl::meshes);
     r.field("meshesSkinned", &SceneControl::meshesSkinned);
+    r.field("objects", &SceneControl::objects);
 }
+
+namespace {
+
+void gatherRenderers(Object& o, SceneControl& section) {
+    for (MeshRenderer* m : o.getAll<MeshRenderer>())
+        section.meshes.emplace_back(*m);
+    for (SkinnedMeshRenderer* m : o.getAll<SkinnedMeshRenderer>())
+        section.meshesSkinned.emplace_back(*m);
+    for (Transform* child : o.transform().children())
+        gatherRenderers(child->object(), section);
+}
+
+} // namespace
 
 void ManageScene::describe(Schema<ManageScene>& s) {
     s.field("scenes", &ManageScene::scenes);
     s.action("Active", &ManageScene::Active);
     s.action("Desactive", &ManageScene::Desactive);
     s.action("ActiveAll", &ManageScene::ActiveAll);
+}
+
+void ManageScene::onCreate() {
+    for (SceneControl& section : scenes)
+        for (const Ref<Object>& o : section.objects)
+            if (o) gatherRenderers(*o, section);
 }
 
 SceneControl* ManageScene::Scene(int id) {

@@ -59,6 +59,9 @@ struct SceneControl {
     int id = 0;
     std::vector<Ref<MeshRenderer>> meshes;
     std::vector<Ref<SkinnedMeshRenderer>> meshesSkinned;
+    /// Whole rooms or wings: every renderer under them joins the two lists when the manager is
+    /// created, so that a section stays right as its furniture changes.
+    std::vector<Ref<Object>> objects;
 };
 
 /// Switches the renderers of a level's sections.
@@ -70,6 +73,9 @@ public:
     void Active(int id) { set(id, true); }
     void Desactive(int id) { set(id, false); }
     void ActiveAll();
+
+protected:
+    void onCreate() override;
 
 private:
     void set(int id, bool on);

@@ -167,13 +167,17 @@ TEST_F(PhysicsScene, TheWalkingCapsuleAnswersQueriesButNotFromInside) {
     EXPECT_FALSE(physics().raycast({3, 1, -5}, axis::forward, 10, LayerMask::of({9})));
     cm.setEnabled(true);
 
-    // Walking through a trigger volume tells it nothing.
+    // Walking through a trigger volume: the volume sees the capsule come and go, and the capsule
+    // gets no contact from the floor it walks on.
+    ContactProbe& playerProbe = player.add<ContactProbe>();
     for (int i = 0; i < 100; ++i) {
         cm.moveDirection = Vec3(3, 0, 0) * Time::kPhysicsStep;
         d.frames(1, Time::kPhysicsStep);
     }
-    EXPECT_GT(player.transform().position().x, 7.5f);
-    EXPECT_EQ(zoneProbe.triggerEnters, 0);
+    EXPECT_GT(player.transform().position().x, 7.5f) << "the volume stopped it";
+    EXPECT_EQ(zoneProbe.triggerEnters, 1);
+    EXPECT_EQ(zoneProbe.triggerExits, 1);
+    EXPECT_EQ(playerProbe.enters, 0);
 }
 
 TEST_F(PhysicsScene, ABodyAndTheCollidersItCarriesGoTogetherQuietly) {

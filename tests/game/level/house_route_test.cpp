@@ -1,8 +1,10 @@
 // The way out of the house as shipped, in each of its three layouts: every item and interactable
 // of the route stands where a standing player reaches it from the navigation mesh, and the
-// missions move on as each step's interactable completes, from the hooks to the gate.
+// missions move on as each step's interactable completes, from the hooks to the gate; and the
+// other way out, the wine cellar's cabinet, ledge and coal shaft, played by the stick.
 
 #include "engine/navigation/nav_components.hpp"
+#include "engine/physics/physics_components.hpp"
 #include "engine/scene/object.hpp"
 #include "engine/scene/transform.hpp"
 #include "engine/ui/event_system.hpp"
@@ -11,15 +13,19 @@
 #include "game/core/manage_objects.hpp"
 #include "game/core/show_dialog.hpp"
 #include "game/frontend/level_cues.hpp"
+#include "game/player/avatar_mover.hpp"
 #include "game/player/controlador.hpp"
+#include "game/player/floating_joystick.hpp"
 #include "game/player/inventory.hpp"
 #include "game/player/item_pickup.hpp"
+#include "game/world/edge_vault.hpp"
 #include "game/world/generator_start.hpp"
 #include "game/world/hideouts.hpp"
 #include "game/world/keypad.hpp"
 #include "game/world/level_script.hpp"
 #include "game/world/mash_button.hpp"
 #include "game/world/missions.hpp"
+#include "game/world/pushable.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -114,6 +120,19 @@ struct Route : ::testing::TestWithParam<int> {
         });
         h.run(0.1);
     }
+    /// The intro ends on the hooks; mashing breaks the player free.
+    void wakeUp() {
+        ASSERT_TRUE(
+            h.runUntil([&] { return on([](Side& s) { return s.mg->botonEvent->enEjecucion(); }); }, 40))
+            << "the hang never let the player struggle";
+        ASSERT_TRUE(h.runUntil(
+            [&] {
+                on([](Side& s) { s.mg->botonEvent->click(); });
+                return reached.count("wake/free") > 0;
+            },
+            30));
+        ASSERT_TRUE(h.runUntil([&] { return playerFree(); }, 15));
+    }
     bool playerFree() {
         return on([](Side& s) {
             auto* c = s.mg->jugador->get<controlador>();
@@ -197,17 +216,28 @@ TEST_P(Route, EveryItemAndSpotStandsWithinReachOfTheWalkFromTheHooks) {
     });
 }
 
+// Items are bodies that fall: laid on the floors and the furniture, each stays where it lies.
+TEST_P(Route, EveryItemStaysWhereItWasLaid) {
+    h.run(0.5);
+    std::vector<std::pair<std::string, Vec3>> laid;
+    on([&](Side& s) {
+        for (const char* path : kItems)
+            if (Object* o = s.find(path)) laid.emplace_back(path, o->transform().position());
+    });
+    ASSERT_GT(laid.size(), 20u);
+    h.run(4);
+    on([&](Side& s) {
+        for (const auto& [path, at] : laid) {
+            const Vec3 now = s.find(path)->transform().position();
+            EXPECT_LT(glm::length(now - at), 0.25f)
+                << path << " went from "
+                << fmt::format("{} {} {} to {} {} {}", at.x, at.y, at.z, now.x, now.y, now.z);
+        }
+    });
+}
+
 TEST_P(Route, TheMissionsMoveOnStepByStepFromTheHooksToTheGate) {
-    // The intro ends on the hooks; mashing breaks the player free.
-    ASSERT_TRUE(h.runUntil([&] { return on([](Side& s) { return s.mg->botonEvent->enEjecucion(); }); }, 40))
-        << "the hang never let the player struggle";
-    ASSERT_TRUE(h.runUntil(
-        [&] {
-            on([](Side& s) { s.mg->botonEvent->click(); });
-            return reached.count("wake/free") > 0;
-        },
-        30));
-    ASSERT_TRUE(h.runUntil([&] { return playerFree(); }, 15));
+    ASSERT_NO_FATAL_FAILURE(wakeUp());
     EXPECT_TRUE(complete("wake"));
 
     // Power: four fuses, two cans and the cord, then the lever.
@@ -340,6 +370,76 @@ TEST(HouseHud, EveryControlTakesATapAtItsCentreWhileTheSheetsAreHidden) {
         }
     });
 }
+
+// The vent's way out does not depend on the layout: it is played once.
+using VentRoute = Route;
+
+TEST_P(VentRoute, TheCabinetTheLedgeAndTheShaftTakeACrouchingPlayerUpIntoTheYardWhereNoEnemyFollows) {
+    on([&](Side& s) {
+        // Enemies walk only on the navigation mesh: nothing of it lies in the shaft, and the bay
+        // behind the ledge cannot be walked to from the cellar.
+        NavigationSystem& nav = navigationOf(s.device->scene());
+        for (Vec3 inShaft : {Vec3(14.0f, -3.2f, 18.8f), Vec3(14.0f, -2.3f, 20.9f), Vec3(14.0f, -0.9f, 22.5f)})
+            EXPECT_FALSE(nav.samplePosition(inShaft, 0.5f).found)
+                << fmt::format("an enemy could walk at {} {} {}", inShaft.x, inShaft.y, inShaft.z);
+        const NavHit cellar = nav.samplePosition({13.0f, -3.2f, 15.0f}, 0.5f);
+        const NavHit bay = nav.samplePosition({14.0f, -3.2f, 17.6f}, 0.5f);
+        ASSERT_TRUE(cellar.found);
+        if (bay.found)
+            EXPECT_NE(nav.calculatePath(cellar.position, bay.position).status, NavPathStatus::Complete)
+                << "an enemy could walk round the ledge";
+    });
+    ASSERT_NO_FATAL_FAILURE(wakeUp());
+    auto* thumb = on([](Side& s) { return &s.mg->jugador->add<test::HoldStick>(); });
+    auto at = [&] { return on([](Side& s) { return s.mg->jugador->transform().position(); }); };
+
+    // The cabinet, leant into and pushed east to the end of its track, frees the ledge.
+    on([&](Side& s) { stepUpTo(s, "/RouteCellar/Cabinet", "StandPoint"); });
+    on([](Side& s) { s.find("/RouteCellar/Cabinet/Cabinet")->sendMessage("Interactuar"); });
+    ASSERT_TRUE(h.runUntil(
+        [&] { return on([](Side& s) { return s.mg->jugador->get<controlador>()->motor_->empujar; }); }, 8))
+        << "the push never began";
+    thumb->stick = {0, 1};
+    ASSERT_TRUE(h.runUntil([&] { return get<push>("/RouteCellar/Cabinet")->completePush; }, 30))
+        << "the cabinet never reached the end of its track";
+    thumb->stick = Vec2(0);
+    ASSERT_TRUE(h.runUntil([&] { return playerFree(); }, 10));
+    EXPECT_FALSE(get<Edges>("/RouteCellar/Ledge")->blockEdge);
+
+    // Over the ledge from the front, by pushing the stick at it.
+    on([&](Side& s) { stepUpTo(s, "/RouteCellar/Ledge", "FrontPoint"); });
+    h.run(0.3);
+    thumb->stick = {0, 1};
+    ASSERT_TRUE(h.runUntil([&] { return !get<Edges>("/RouteCellar/Ledge")->owner.empty(); }, 5))
+        << "the ledge never started its climb";
+    ASSERT_TRUE(
+        h.runUntil([&] { return get<Edges>("/RouteCellar/Ledge")->owner.empty() && playerFree(); }, 10));
+    EXPECT_GT(at().z, 17.3f) << "the climb did not cross the ledge";
+
+    // On through the mouth, crouched, and up the shaft's steps to the grate.
+    bool crawled = false, crouched = false;
+    ASSERT_TRUE(h.runUntil(
+        [&] {
+            on([&](Side& s) {
+                crawled = crawled || s.mg->jugador->get<controlador>()->ventilacion;
+                crouched = crouched || s.mg->jugador->get<CharacterMovement>()->isCrouched();
+            });
+            return reached.count("out/yard") > 0;
+        },
+        40))
+        << fmt::format("the crawl stuck at {} {} {} (in the shaft {}, crouched {}, stick locked {})", at().x,
+                       at().y, at().z, crawled, crouched,
+                       on([](Side& s) { return s.mg->joystick->bloqueado; }));
+    thumb->stick = Vec2(0);
+    EXPECT_TRUE(crawled) << "the shaft never told the controller";
+    EXPECT_TRUE(crouched);
+    EXPECT_GT(at().y, -0.2f) << "the player is not up in the yard";
+    EXPECT_TRUE(complete("cutter")) << "out through the shaft, the cutter is needed no more";
+    h.run(0.5);
+    EXPECT_FALSE(on([](Side& s) { return s.mg->jugador->get<controlador>()->ventilacion; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(House, VentRoute, ::testing::Values(0));
 
 INSTANTIATE_TEST_SUITE_P(House, Route, ::testing::Values(0, 1, 2),
                          [](const ::testing::TestParamInfo<int>& info) {

@@ -85,5 +85,54 @@ TEST(ReachCheck, OnlyLevelsThatAskAreWalkedAndOneWithoutAMeshSaysSo) {
               std::string::npos);
 }
 
+// Three crawls along one floor: through a tunnel 1.3 high, into one 0.9 high that no crouching
+// body enters, and across the open floor, where an enemy walks as well. A second ReachCheck adds
+// its crawl to the first's.
+const char* kCrawls = R"(- name: Floor
+  BoxCollider: {size: [20, 0.2, 6], center: [0, -0.1, 0]}
+- name: Navigation
+  NavMeshSurface: {agentRadius: 0.3, cellSize: 0.1}
+  ReachCheck: {crawls: [{points: [/High/In, /High/Middle, /High/Out]}, {points: [/Low/In, /Low/Middle, /Low/Out]}]}
+- {name: Start, at: [-8, 0, 0], RisingPoint: {}}
+- name: High
+  at: [-3, 0, 0]
+  children:
+    - {name: Roof, BoxCollider: {size: [3, 0.2, 1.4], center: [0, 1.4, 0]}}
+    - {name: Left, BoxCollider: {size: [3, 1.5, 0.2], center: [0, 0.75, -0.6]}}
+    - {name: Right, BoxCollider: {size: [3, 1.5, 0.2], center: [0, 0.75, 0.6]}}
+    - {name: In, at: [-2.5, 0, 0]}
+    - {name: Middle, at: [0, 0, 0]}
+    - {name: Out, at: [2.5, 0, 0]}
+- name: Low
+  at: [4, 0, 0]
+  children:
+    - {name: Roof, BoxCollider: {size: [3, 0.2, 1.4], center: [0, 1.0, 0]}}
+    - {name: Left, BoxCollider: {size: [3, 1.1, 0.2], center: [0, 0.55, -0.6]}}
+    - {name: Right, BoxCollider: {size: [3, 1.1, 0.2], center: [0, 0.55, 0.6]}}
+    - {name: In, at: [-2.5, 0, 0]}
+    - {name: Middle, at: [0, 0, 0]}
+    - {name: Out, at: [2.5, 0, 0]}
+- name: Open
+  ReachCheck: {crawls: [{points: [Across/In, Across/Middle, Across/Out]}]}
+  children:
+    - name: Across
+      at: [-3, 0, 2.2]
+      children:
+        - {name: In, at: [-2.5, 0, 0]}
+        - {name: Middle, at: [0, 0, 0]}
+        - {name: Out, at: [2.5, 0, 0]}
+)";
+
+TEST(ReachCheck, ACrouchingBodyGetsThroughEachCrawlThatNoEnemyWalksIn) {
+    const std::string report = Level(kCrawls).check();
+    const char* expected[] = {
+        "content/scenes/Level.yaml:23: a crouching player cannot get from /Low/In to /Low/Middle",
+        "content/scenes/Level.yaml:32: an enemy could walk into the crawl at /Open/Across/Middle",
+    };
+    for (const char* line : expected)
+        EXPECT_NE(report.find(line), std::string::npos) << "wanted " << line << "\ngot\n" << report;
+    EXPECT_EQ(report.find("/High/"), std::string::npos) << report;
+}
+
 } // namespace
 } // namespace qf::bake
