@@ -720,12 +720,21 @@ bool HousePlayer::hide() {
     }
     // The nearest free place to hide that is not beyond the enemy.
     if (!hideIn_) {
+        // By the length of the walk there, not through walls.
+        NavigationSystem& nav = navigationOf(device_.scene());
+        const NavHit from = nav.samplePosition(at, 2);
         float best = 12;
         for (Object* root : device_.scene().roots())
             for (HidingPlace* place : root->getAllInChildren<HidingPlace>()) {
                 const Vec3 p = place->transform().position();
-                const float d = glm::distance(p, at);
-                if (place->owner.empty() && !place->block && d < best && std::abs(p.y - at.y) < 2.2f &&
+                if (!place->owner.empty() || place->block || std::abs(p.y - at.y) > 2.2f ||
+                    glm::distance(p, at) > best || !from.found)
+                    continue;
+                const NavHit to = nav.samplePosition(p, 2);
+                if (!to.found) continue;
+                const NavPath way = nav.calculatePath(from.position, to.position);
+                const float d = way.length();
+                if (way.status == NavPathStatus::Complete && d < best &&
                     glm::distance(p, foe) > d * 0.8f + 1) {
                     best = d;
                     hideIn_ = Ref<Object>(&place->object());

@@ -99,9 +99,12 @@ int play(const Options& options) {
         return 1;
     }
     int errors = 0;
-    log::setSink([&errors](log::Level level, std::string_view line) {
+    // The game's warnings and errors are shown; everything it says with QUILLFEN_PLAYTEST_LOG.
+    const bool everything = std::getenv("QUILLFEN_PLAYTEST_LOG") != nullptr;
+    if (everything) log::setLevel(log::Level::Debug);
+    log::setSink([&errors, everything](log::Level level, std::string_view line) {
         if (level >= log::Level::Error) ++errors;
-        if (level >= log::Level::Warning)
+        if (level >= log::Level::Warning || everything)
             std::fprintf(stderr, "  [game] %.*s\n", static_cast<int>(line.size()), line.data());
     });
     Run run{options, content, nullptr, nullptr, {}, 0};

@@ -8,6 +8,7 @@
 #include "services/rooms/network_view.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace qf {
 
@@ -627,12 +628,15 @@ void RoomClient::handle(const Message& m) {
         masterOnJoin_ = m.seq;
         joinedCreated_ = (m.flags & kCreated) != 0;
         players_.clear();
+        sceneOnJoin_.reset();
         nextView_ = 1;
         if (automaticallySyncScene && (!m.text.empty() || m.view > 0)) {
             int index = static_cast<int>(m.view) - 1;
             bool same =
                 m.text.empty() ? device_.scene().buildIndex() == index : device_.scene().name() == m.text;
-            if (!same) startSceneLoad(m.text, index);
+            // The room's scene is loaded once the roster that follows has come in, so that the
+            // scene starts knowing who is in the room (its start slots go by it).
+            if (!same) sceneOnJoin_ = SceneOnJoin{m.text, index};
         }
         return;
     case Kind::JoinFailed: {
@@ -654,6 +658,10 @@ void RoomClient::handle(const Message& m) {
         if (m.flags & 1) {
             refreshMaster(masterOnJoin_);
             if (m.actor == actor_) {
+                if (sceneOnJoin_) {
+                    const SceneOnJoin scene = *std::exchange(sceneOnJoin_, std::nullopt);
+                    startSceneLoad(scene.name, scene.index);
+                }
                 if (joinedCreated_) createdRoom.raise();
                 joinedRoom.raise();
             }

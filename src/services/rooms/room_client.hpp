@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,11 @@ private:
     bool lobbyStatsSeen_ = false;
     uint32_t masterOnJoin_ = 0;
     bool joinedCreated_ = false;
+    struct SceneOnJoin {
+        std::string name;
+        int index = -1;
+    };
+    std::optional<SceneOnJoin> sceneOnJoin_; // the room's scene, loaded once the roster is in
     std::map<uint32_t, uint32_t> pendingOwners_;
     uint32_t stateSeq_ = 0;
     double nextStates_ = 0;
