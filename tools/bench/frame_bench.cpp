@@ -30,6 +30,7 @@
 #include "game/core/save_load.hpp"
 #include "game/core/templates.hpp"
 #include "game/player/floating_joystick.hpp"
+#include "game/world/mash_button.hpp"
 #include "server/service_server.hpp"
 #include "services/rooms/network_view.hpp"
 #include "services/rooms/room_client.hpp"
@@ -315,17 +316,27 @@ int frameMode(int argc, char** argv) {
                 if (!view || !inCellar(view->object().transform().position())) return false;
         return true;
     };
-    if (room.runUntil(everyoneSeen, 30) && !room.runUntil(everyoneAwake, 5)) {
-        std::fprintf(stderr,
-                     "the house wakes nobody in the cellar yet: each device puts its player by the start\n");
-        for (size_t i = 0; i < room.players.size(); ++i) {
-            Player& p = room.players[i];
-            DeviceScope scope(*p.device);
-            Object* start = p.device->scene().find("/Start");
-            if (!start) return fail("the house has no start point"), 1;
-            const Vec3 at = start->transform().position() + Vec3(0.7f * static_cast<float>(i) - 1, 0.05f, 0);
-            avatarOf(p)->transform().setPosition(at);
+    // The intro ends on the hooks, and each player taps the mash button until free.
+    auto hanging = [&](Player& p) {
+        ManageGame* mg = gameOf(p);
+        DeviceScope scope(*p.device);
+        return mg && mg->botonEvent && mg->botonEvent->enEjecucion();
+    };
+    auto anyHanging = [&] {
+        for (Player& p : room.players)
+            if (hanging(p)) return true;
+        return false;
+    };
+    if (room.runUntil(everyoneSeen, 30) && room.runUntil(anyHanging, 40)) {
+        for (int tap = 0; tap < 400 && anyHanging(); ++tap) {
+            for (Player& p : room.players)
+                if (hanging(p)) {
+                    DeviceScope scope(*p.device);
+                    ManageGame::mg()->botonEvent->click();
+                }
+            room.runUntil([] { return false; }, 0.1);
         }
+        room.runUntil([] { return false; }, 3); // down from the hook and on their feet
     }
     if (!room.runUntil(everyoneAwake, 30)) {
         std::string where;
