@@ -21,6 +21,7 @@
 #include "game/player/controlador.hpp"
 #include "game/player/inventory.hpp"
 #include "game/player/player_health.hpp"
+#include "game/world/bed.hpp"
 #include "game/world/door.hpp"
 #include "game/world/generator.hpp"
 #include "game/world/generator_start.hpp"
@@ -703,9 +704,24 @@ bool HousePlayer::hide() {
             return false;
         }
         trying_ = "stay hidden until the enemy has gone";
-        // The stick is the way out, once the enemy has been calm and away for a while.
-        fingers_.stick(now - calmSince_ > 4 && (distance > 4 || now - calmSince_ > 20) ? Vec2(0, 1)
-                                                                                       : Vec2(0));
+        // The stick is the way out, once the enemy has been calm and away for a while: straight
+        // out of a locker; out of a bed to the side the player looks to, one side then the other.
+        const bool go = now - calmSince_ > 4 && (distance > 4 || now - calmSince_ > 20);
+        const bool inBed = hideIn_ && hideIn_->get<bed>();
+        const float side = static_cast<int64_t>(now / 3) % 2 ? 1.0f : -1.0f;
+        if (!go) {
+            fingers_.stick(Vec2(0));
+        } else if (inBed) {
+            fingers_.look({side * 20, 0});
+            fingers_.stick({side, 0.3f});
+        } else {
+            fingers_.stick({0, 1});
+        }
+        return true;
+    }
+    if (control->haciendo && hideIn_) {
+        // Went in: the place took the player, whether or not the danger has passed meanwhile.
+        hidden_ = true;
         return true;
     }
     if (!danger) {
@@ -713,11 +729,7 @@ bool HousePlayer::hide() {
         holdRun(false);
         return false;
     }
-    if (control->haciendo) {
-        // Went in: the place took the player.
-        if (hideIn_) hidden_ = true;
-        return hidden_;
-    }
+    if (control->haciendo) return false;
     // The nearest free place to hide that is not beyond the enemy.
     if (!hideIn_) {
         // By the length of the walk there, not through walls.

@@ -20,6 +20,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdio>
 #include <set>
 
 namespace qf::playtest {
@@ -39,12 +40,19 @@ void walk(Transform& t, HouseState& out) {
             fmt::format("{} {}", pad->Energy ? "powered" : "dead", pad->completeMision ? "opened" : "shut");
     if (AIController* ai = o.get<AIController>(); ai && o.get<KillPlayer>() && o.activeInHierarchy()) {
         const Vec3 p = ai->transform().position();
-        // Copies follow the master's enemy a beat behind: near enough is the same place.
-        out["enemy " + o.name() + " room"] = fmt::format("{:.0f} {:.0f} {:.0f}", std::round(p.x / 3),
-                                                         std::round(p.y / 3), std::round(p.z / 3));
+        out["enemy " + o.name() + " at"] = fmt::format("{:.1f} {:.1f} {:.1f}", p.x, p.y, p.z);
     }
     for (Transform* c : t.children())
         walk(*c, out);
+}
+
+/// Two places written "x y z" within three metres: copies follow the master's enemy a beat behind.
+bool near(const std::string& a, const std::string& b) {
+    Vec3 p, q;
+    if (std::sscanf(a.c_str(), "%f %f %f", &p.x, &p.y, &p.z) != 3 ||
+        std::sscanf(b.c_str(), "%f %f %f", &q.x, &q.y, &q.z) != 3)
+        return false;
+    return glm::distance(p, q) <= 3;
 }
 
 } // namespace
@@ -82,10 +90,11 @@ std::vector<std::string> differences(const std::vector<std::string>& names,
     for (const std::string& key : keys) {
         std::string line;
         bool differ = false;
+        const std::string first = states[0].count(key) ? states[0].at(key) : "(none)";
         for (size_t i = 0; i < states.size(); ++i) {
             auto it = states[i].find(key);
             const std::string value = it == states[i].end() ? "(none)" : it->second;
-            if (i > 0 && value != (states[0].count(key) ? states[0].at(key) : "(none)")) differ = true;
+            if (i > 0 && value != first && !(key.starts_with("enemy ") && near(value, first))) differ = true;
             line += fmt::format("{}{}: {}", i ? ", " : "", names[i], value);
         }
         if (differ) out.push_back(key + " -- " + line);
