@@ -53,11 +53,15 @@ TEST(EnemySoak, HalfAnHourOnABadNetworkNeverStuckNorOffTheMesh) {
                 ManageEvent::eventos()->soundPos.raise(s.mg->jugador->transform());
                 return 0;
             });
-        if (tick % 240 == 120) // and now and then one that hits
-            room.on(who, [&](Side& s) {
-                s.get<HitDamageEnemy>(room.enemyPath() + "/HitChest")->HitDamage(60);
-                return 0;
+        if (tick % 240 == 120) { // and now and then one that hits
+            const bool shot = room.on(who, [&](Side&) {
+                // The colliders that shots hit ride on the body's bones.
+                HitDamageEnemy* hit = room.enemy(who).object().getInChildren<HitDamageEnemy>();
+                if (hit) hit->HitDamage(60);
+                return hit != nullptr;
             });
+            ASSERT_TRUE(shot) << "the enemy has no collider that shots hit";
+        }
         room.run(kStep);
         const size_t c = room.controller();
         const EnemyView v = room.view(c);
