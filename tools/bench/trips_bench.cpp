@@ -9,10 +9,14 @@
 #include "bench_picture.hpp"
 #include "bench_process.hpp"
 #include "engine/base/clock.hpp"
+#include "engine/input/input.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/settings_file.hpp"
+#include "engine/platform/settings_store.hpp"
 #include "engine/scene/device.hpp"
+#include "engine/scene/object.hpp"
 #include "engine/scene/scene.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "game/core/save_load.hpp"
 #include "game/core/templates.hpp"
 
@@ -68,6 +72,8 @@ int tripsMode(int argc, char** argv) {
     device.app().setScreenSize(kWidth, kHeight);
     device.app().setQualityLevel(0);
     setTemplateSource(device, content.library.get());
+    // An earlier run answered the consent questions: the splash goes on to the menu by itself.
+    device.settings().setInt("npa", 0);
     {
         DeviceScope scope(device);
         const std::string first = content.catalog->nameAt(0);
@@ -100,9 +106,31 @@ int tripsMode(int argc, char** argv) {
         play(seconds);
         return true;
     };
-    // The splash leads on to the menu by itself.
-    for (int i = 0; i < 600 && device.scene().name() != "MainMenu"; ++i)
+    // A tap in the middle of a button that is shown, as a player gives it.
+    auto tapIfShown = [&](const std::string& path) {
+        Vec2 middle;
+        {
+            DeviceScope scope(device);
+            Object* o = device.keptScene().find(path);
+            if (!o) o = device.scene().find(path);
+            RectTransform* rect = o && o->activeInHierarchy() ? o->get<RectTransform>() : nullptr;
+            if (!rect) return false;
+            middle = rect->screenRect().center();
+        }
+        Input& in = Input::of(device);
+        in.feedTouch(9, TouchPhase::Began, middle);
         play(kStep);
+        in.feedTouch(9, TouchPhase::Ended, middle);
+        play(kStep);
+        return true;
+    };
+    // The splash leads on to the menu once the ads service's consent form of this start is
+    // answered and any card it shows is closed.
+    for (int i = 0; i < 600 && device.scene().name() != "MainMenu"; ++i)
+        if (!tapIfShown("/Run/Ads/Cards/Consent/Window/Yes") &&
+            !tapIfShown("/Run/Ads/Cards/Card/Window/Close") &&
+            !tapIfShown("/Run/Ads/Cards/Card/Window/Continue"))
+            play(kStep);
     if (device.scene().name() != "MainMenu") {
         std::fprintf(stderr, "quillfen-bench trips: the splash did not lead to the menu\n");
         return 1;
