@@ -72,18 +72,25 @@ while [ "$i" -lt 40 ]; do
 done
 sleep 4
 
-# The view as it stands, twice (what the lamps' flicker and the dither change on their own), then
-# after a second and a half of walking forward.
+# The view as it stands, three times (what the lamps' flicker, a flash of lightning and the dither
+# change on their own), then after a second and a half of walking forward. A flash lights one
+# picture at most, so the smallest of the differences is what standing still changes, and the
+# walk must change the view more than that from every one of them.
 sleep 1
 shot "$shots/standing.png"
 sleep 0.5
 shot "$shots/still.png"
+sleep 0.5
+shot "$shots/still2.png"
 DISPLAY=$display xdotool keydown w sleep 1.5 keyup w
 sleep 0.5
 shot "$shots/walked.png"
 difference() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*\))/\1/'; }
-still=$(difference "$shots/standing.png" "$shots/still.png")
-walked=$(difference "$shots/standing.png" "$shots/walked.png")
+smallest() { printf '%s\n' "$@" | sort -g | head -n 1; }
+still=$(smallest "$(difference "$shots/standing.png" "$shots/still.png")" \
+    "$(difference "$shots/standing.png" "$shots/still2.png")" "$(difference "$shots/still.png" "$shots/still2.png")")
+walked=$(smallest "$(difference "$shots/standing.png" "$shots/walked.png")" \
+    "$(difference "$shots/still.png" "$shots/walked.png")" "$(difference "$shots/still2.png" "$shots/walked.png")")
 echo "picture change standing $still walking $walked"
 awk -v s="$still" -v w="$walked" 'BEGIN { exit !(w > 0.02 && w > 3 * s) }' ||
     fail "the view did not change with the steps"
