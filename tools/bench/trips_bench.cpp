@@ -5,18 +5,16 @@
 // scenes then (`trip_N_kept_objects`), and the growth from the first trip to the last
 // (`rss_growth_mb`).
 
+#include "../playtest/fingers.hpp"
 #include "bench_modes.hpp"
 #include "bench_picture.hpp"
 #include "bench_process.hpp"
 #include "engine/base/clock.hpp"
-#include "engine/input/input.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/settings_file.hpp"
 #include "engine/platform/settings_store.hpp"
 #include "engine/scene/device.hpp"
-#include "engine/scene/object.hpp"
 #include "engine/scene/scene.hpp"
-#include "engine/ui/rect_transform.hpp"
 #include "game/core/save_load.hpp"
 #include "game/core/templates.hpp"
 
@@ -82,9 +80,11 @@ int tripsMode(int argc, char** argv) {
             return 1;
         }
     }
+    playtest::Fingers fingers(device);
     auto play = [&](double forSeconds) {
         for (double t = 0; t < forSeconds; t += kStep) {
             clock.advance(kStep);
+            fingers.beforeFrame();
             {
                 DeviceScope scope(device);
                 device.frame();
@@ -106,22 +106,11 @@ int tripsMode(int argc, char** argv) {
         play(seconds);
         return true;
     };
-    // A tap in the middle of a button that is shown, as a player gives it.
+    // A tap in the middle of a button that is shown, as a player gives it: down for one frame,
+    // up for the next.
     auto tapIfShown = [&](const std::string& path) {
-        Vec2 middle;
-        {
-            DeviceScope scope(device);
-            Object* o = device.keptScene().find(path);
-            if (!o) o = device.scene().find(path);
-            RectTransform* rect = o && o->activeInHierarchy() ? o->get<RectTransform>() : nullptr;
-            if (!rect) return false;
-            middle = rect->screenRect().center();
-        }
-        Input& in = Input::of(device);
-        in.feedTouch(9, TouchPhase::Began, middle);
-        play(kStep);
-        in.feedTouch(9, TouchPhase::Ended, middle);
-        play(kStep);
+        if (!fingers.tap(path)) return false;
+        play(2 * kStep);
         return true;
     };
     // The splash leads on to the menu once the ads service's consent form of this start is
